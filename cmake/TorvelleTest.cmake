@@ -1,0 +1,36 @@
+# torvelle_add_test(NAME SOURCES file... [LIBS lib...])
+#
+# One GoogleTest program, its cases discovered by CTest. Test data copied into the project lives in tests/data and is reached
+# through the TORVELLE_TEST_DATA macro.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+set(TORVELLE_TEST_DATA_DIR "${PROJECT_SOURCE_DIR}/tests/data")
+
+function(torvelle_add_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${name} PRIVATE
+        TORVELLE_TEST_DATA="${TORVELLE_TEST_DATA_DIR}")
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT
+            "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+            TIMEOUT 300)
+endfunction()
+
+# Tests that need a QApplication link this main instead of gtest_main; it selects the offscreen
+# platform before creating the application, so listing the cases works without a display too.
+function(torvelle_add_qt_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} torvelle_qt_test_main)
+    target_compile_definitions(${name} PRIVATE
+        TORVELLE_TEST_DATA="${TORVELLE_TEST_DATA_DIR}")
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT
+            "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+            TIMEOUT 300)
+endfunction()

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+// The map's matrix ((1, 1), (1, 2)) raised to a power, entries reduced modulo n:
+// (x, y) -> ((A*x + B*y) mod n, (C*x + D*y) mod n).
+struct TMapMatrix {
+    std::uint64_t A;
+    std::uint64_t B;
+    std::uint64_t C;
+    std::uint64_t D;
+};
+
+// ((1, 1), (1, 2))^count modulo n by repeated squaring, exact for any n >= 1 up to 2^32 - 1 and
+// any count.
+TMapMatrix ToralMatrixPower(std::uint32_t n, std::uint64_t count);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "PixelGrid.h"
+
+struct TToralPoint {
+    long double X;
+    long double Y;
+};
+
+// One step of the map (x, y) -> ((x + y) mod W, (x + 2y) mod H), both results from the same (x, y).
+TToralPoint ToralStep(long double x, long double y, std::int32_t W, std::int32_t H);
+
+using WritePixelFn = std::function<void(std::int32_t column, std::int32_t row, TColor colour)>;
+using ColumnDoneFn = std::function<void()>;
+
+// Advances every record of `grid` by `count` steps in grid order, stores its new place, paints its
+// colour there and calls `columnDone` after each grid column. A count of zero or less moves
+// nothing and repaints every pixel where it is. Refuses a grid whose size differs from W x H.
+void RunToralMap(TPixelGrid& grid, std::int32_t W, std::int32_t H, std::int32_t count,
+                 const WritePixelFn& write, const ColumnDoneFn& columnDone);

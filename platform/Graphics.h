@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "TColor.h"
+#include "bmp/BmpImage.h"
+
+// Pictures and their canvas, with no tie to any window system: the window layer's image control
+// shows a TPicture and listens to its change hooks.
+
+// The colour kept in a TColor: 0x00BBGGRR.
+constexpr TColor RGBToColor(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    return static_cast<TColor>(r) | (static_cast<TColor>(g) << 8) | (static_cast<TColor>(b) << 16);
+}
+
+class TCanvas;
+
+class TGraphic {
+public:
+    virtual ~TGraphic() = default;
+    virtual std::int32_t Width() const = 0;
+    virtual std::int32_t Height() const = 0;
+    // Writes the graphic to `fileName` in its own format, atomically.
+    virtual void SaveToFile(const std::string& fileName) const = 0;
+    virtual std::unique_ptr<TGraphic> Clone() const = 0;
+};
+
+// A Windows bitmap: the decoded file and its pixel access.
+class TBitmap : public TGraphic {
+public:
+    TBitmap();
+    explicit TBitmap(bmp::Image image);
+    ~TBitmap() override;
+    TBitmap(const TBitmap&) = delete;
+    TBitmap& operator=(const TBitmap&) = delete;
+
+    void LoadFromFile(const std::string& fileName);
+    std::int32_t Width() const override;
+    std::int32_t Height() const override;
+    void SaveToFile(const std::string& fileName) const override;
+    std::unique_ptr<TGraphic> Clone() const override;
+
+    const bmp::Image& Image() const;
+    TCanvas& Canvas();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// An icon: checked and measured (its first image), never drawn or edited.
+class TIcon : public TGraphic {
+public:
+    void LoadFromFile(const std::string& fileName);
+    std::int32_t Width() const override { return width_; }
+    std::int32_t Height() const override { return height_; }
+    void SaveToFile(const std::string& fileName) const override;
+    std::unique_ptr<TGraphic> Clone() const override;
+
+private:
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    std::string bytes_;
+};
+
+// A placeable WMF or an EMF: checked and measured at 96 pixels per inch, never drawn or edited.
+class TMetafile : public TGraphic {
+public:
+    void LoadFromFile(const std::string& fileName);
+    std::int32_t Width() const override { return width_; }
+    std::int32_t Height() const override { return height_; }
+    void SaveToFile(const std::string& fileName) const override;
+    std::unique_ptr<TGraphic> Clone() const override;
+
+private:
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    std::string bytes_;
+};
+
+// Single-pixel access to a bitmap, in TColor.
+class TCanvas {
+public:
+    TColor GetPixel(std::int32_t x, std::int32_t y) const;
+    // Stores the value that shows `colour` (keeping alpha); fires OnPixelWritten.
+    void SetPixel(std::int32_t x, std::int32_t y, TColor colour);
+
+    // Called after every SetPixel with the place and the colour now shown there.
+    std::function<void(std::int32_t x, std::int32_t y, TColor colour)> OnPixelWritten;
+
+private:
+    friend class TBitmap;
+    explicit TCanvas(TBitmap& owner);
+    TBitmap& owner_;
+};
+
+// Holds one graphic of any kind, chosen on loading by the file name's extension.
+class TPicture {
+public:
+    TPicture();
+    ~TPicture();
+    TPicture(const TPicture&) = delete;
+    TPicture& operator=(const TPicture&) = delete;
+
+    // "bmp" -> TBitmap, "ico" -> TIcon, "wmf"/"emf" -> TMetafile, compared without regard to case.
+    // Anything else, a missing or unreadable file or content that does not match throws an
+    // Exception and leaves the picture as it was.
+    void LoadFromFile(const std::string& fileName);
+    // Copies the other picture's graphic (or emptiness) into this one.
+    void Assign(const TPicture& other);
+
+    std::int32_t Width() const;   // 0 while empty
+    std::int32_t Height() const;  // 0 while empty
+    TGraphic* Graphic() const;    // null while empty
+    // A picture holding nothing writes nothing.
+    void SaveToFile(const std::string& fileName) const;
+
+    // The bitmap's canvas; throws EInvalidOperation("Can only modify an image if it contains a
+    // bitmap") for an icon, a metafile or an empty picture.
+    TCanvas& Canvas();
+
+    // Called after the graphic was replaced (load, assign).
+    std::function<void()> OnChange;
+
+private:
+    std::unique_ptr<TGraphic> graphic_;
+};

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// A Windows bitmap as stored: everything the writer needs to give back the file's own depth,
+// palette and masks, and one stored value per pixel. No Qt in here.
+namespace bmp {
+
+enum class HeaderKind {
+    Os2V1,   // 12-byte core header, 3-byte palette entries
+    Os2V2,   // 16- or 64-byte OS/2 header
+    Info,    // 40 bytes
+    InfoV2,  // 52 bytes (RGB masks in the header)
+    InfoV3,  // 56 bytes (RGBA masks in the header)
+    V4,      // 108 bytes
+    V5,      // 124 bytes
+};
+
+enum class Compression { None, Rle8, Rle4, Bitfields };
+
+// Channel masks of a 16- or 32-bit picture (the default layouts are filled in too).
+struct ChannelMasks {
+    std::uint32_t Red = 0;
+    std::uint32_t Green = 0;
+    std::uint32_t Blue = 0;
+    std::uint32_t Alpha = 0;
+};
+
+struct Image {
+    std::int32_t Width = 0;   // > 0 once decoded
+    std::int32_t Height = 0;  // > 0; a top-down file is turned the right way up on reading
+    std::uint16_t BitsPerPixel = 0;  // 1, 2, 4, 8, 16, 24 or 32
+    HeaderKind Header = HeaderKind::Info;
+    Compression LoadedCompression = Compression::None;
+    std::int32_t XPelsPerMeter = 0;
+    std::int32_t YPelsPerMeter = 0;
+    std::vector<std::uint32_t> Palette;  // 0x00RRGGBB, in the file's order (empty above 8 bits
+                                         // unless the file carried one)
+    ChannelMasks Masks;                  // 16 and 32 bits
+    // One stored value per pixel, top row first, left to right: a palette index up to 8 bits,
+    // the packed pixel (masks) for 16 and 32 bits, 0x00RRGGBB for 24 bits.
+    std::vector<std::uint32_t> Values;
+
+    std::uint32_t& At(std::int32_t x, std::int32_t y) {
+        return Values[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) +
+                      static_cast<std::size_t>(x)];
+    }
+    std::uint32_t At(std::int32_t x, std::int32_t y) const {
+        return Values[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) +
+                      static_cast<std::size_t>(x)];
+    }
+};
+
+// Decodes a whole BMP file held in memory. Throws bmp::ETruncated, bmp::EMalformed or
+// bmp::EUnsupported (all of the Exception family) and never reads outside `file`.
+Image Decode(std::span<const std::uint8_t> file);
+
+// Encodes uncompressed, bottom-up, at the image's own depth with its palette and masks.
+std::vector<std::uint8_t> Encode(const Image& image);
+
+// The colour a stored value shows, as 0x00RRGGBB; channels narrower than 8 bits are expanded to
+// the full range. Alpha is not part of the colour.
+std::uint32_t ColourOf(const Image& image, std::uint32_t value);
+
+// The stored value that shows `rgb` (0x00RRGGBB): for palettes the entry with exactly that colour
+// (the first one) or else the nearest; for masks the packed channels, keeping the bits of
+// `previous` outside the colour channels (alpha). ColourOf(ValueFor(ColourOf(v), v)) ==
+// ColourOf(v) always, and ValueFor(ColourOf(v), v) == v where that colour has one stored value.
+std::uint32_t ValueFor(const Image& image, std::uint32_t rgb, std::uint32_t previous);
+
+}  // namespace bmp
