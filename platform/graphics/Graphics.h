@@ -6,7 +6,7 @@
 #include <string>
 
 #include "TColor.h"
-#include "bmp/BmpImage.h"
+#include "BmpImage.h"
 
 // Pictures and their canvas, with no tie to any window system: the window layer's image control
 // shows a TPicture and listens to its change hooks.
