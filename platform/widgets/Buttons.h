@@ -1,0 +1,9 @@
+#pragma once
+
+#include "StdCtrls.h"
+
+// A button that may carry a glyph; this program uses none, so it is a plain button.
+class TBitBtn : public TButton {
+  public:
+    using TButton::TButton;
+};

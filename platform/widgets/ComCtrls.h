@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Controls.h"
+
+class QProgressBar;
+
+// A progress bar over Min..Max. Position always lies in the range; an empty range (Max == Min)
+// shows an empty bar, never Qt's busy animation.
+class TProgressBar : public TControl {
+  public:
+    explicit TProgressBar(TComponent* owner);
+    int Min() const { return min_; }
+    int Max() const { return max_; }
+    int Position() const { return position_; }
+    // Throws EInvalidOperation when the new range would end before it starts.
+    void SetMin(int min);
+    void SetMax(int max);
+    void SetPosition(int position);
+    // Moves Position by `delta`, stopping at the ends of the range.
+    void StepBy(int delta);
+
+  private:
+    void Show();
+
+    QProgressBar* bar_;
+    int min_ = 0;
+    int max_ = 100;
+    int position_ = 0;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QImage>
+
+#include "Controls.h"
+#include "Graphics.h"
+
+class ImageView;
+
+// Shows its picture at natural size: from the top left corner, or centred when Center is set, a
+// larger picture cropped to its middle; the owner's colour shows around it. Only bitmaps are
+// drawn. The control repaints after the picture changes and after every pixel written through
+// its canvas; the repaint shows when the application next processes its messages.
+class TImage : public TControl {
+  public:
+    explicit TImage(TComponent* owner);
+    ~TImage() override;
+
+    TPicture& Picture() { return picture_; }
+    // The picture's canvas; throws EInvalidOperation unless the picture holds a bitmap.
+    TCanvas& Canvas() { return picture_.Canvas(); }
+    void SetCenter(bool center);
+    bool Center() const { return center_; }
+
+    // What is on display, for the paint code and for tests: ARGB32, empty unless a bitmap.
+    const QImage& DisplayImage() const { return display_; }
+
+  private:
+    void PictureChanged();
+    void PixelWritten(std::int32_t x, std::int32_t y, TColor colour);
+
+    ImageView* view_;
+    TPicture picture_;
+    QImage display_;
+    QRgb* displayPixels_ = nullptr;  // display_'s pixels, fetched once per picture
+    qsizetype displayStride_ = 0;    // in pixels
+    bool center_ = false;
+    bool repaintPending_ = false;
+
+    friend class ImageView;
+};
+
+// A lowered box framing other controls; draws nothing else.
+class TBevel : public TControl {
+  public:
+    explicit TBevel(TComponent* owner);
+};

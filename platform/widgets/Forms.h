@@ -1,0 +1,47 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "Controls.h"
+
+enum class TFormBorderStyle { bsSingle, bsSizeable };
+enum class TBorderIcon { biSystemMenu, biMinimize, biMaximize };
+
+// A top-level window. Closing the application's main form terminates the application; the form
+// itself is only hidden then, as the application deletes its forms when it goes.
+class TForm : public TControl {
+  public:
+    explicit TForm(TComponent* owner = nullptr);
+    ~TForm() override;
+
+    std::string Caption() const;
+    void SetCaption(const std::string& caption);
+    void SetClientSize(int width, int height);
+    int ClientWidth() const;
+    int ClientHeight() const;
+    void SetClientWidth(int width) { SetClientSize(width, ClientHeight()); }
+    void SetClientHeight(int height) { SetClientSize(ClientWidth(), height); }
+    void SetPosition(int left, int top);
+    void SetBorderStyle(TFormBorderStyle style);
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderIcons(std::initializer_list<TBorderIcon> icons);
+    void SetColor(TColor colour);
+    TColor Color() const { return colour_; }
+    void SetFont(const TFont& font);
+    const TFont& Font() const { return font_; }
+    // A Qt resource path (":/...") or a file; throws EFOpenError when no picture can be read.
+    void SetIcon(const std::string& resourcePathOrFile);
+
+    void Show();
+    void Close();
+
+  private:
+    friend class FormWindow;
+    void WindowClosed();
+    void ApplySizeConstraints();
+
+    TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
+    TColor colour_ = clBtnFace;
+    TFont font_;
+};
