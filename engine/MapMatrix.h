@@ -12,5 +12,5 @@ struct TMapMatrix {
 };
 
 // ((1, 1), (1, 2))^count modulo n by repeated squaring, exact for any n >= 1 up to 2^32 - 1 and
-// any count.
+// any count. Refuses n = 0 with std::invalid_argument.
 TMapMatrix ToralMatrixPower(std::uint32_t n, std::uint64_t count);
