@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "Extended.h"
@@ -17,26 +18,40 @@ struct TMappedPixel {
     TColor Color;
 };
 
+static_assert(sizeof(TMappedPixel) == 24, "a record must cost exactly 24 bytes");
+
+using ReadPixelFn = std::function<TColor(std::int32_t column, std::int32_t row)>;
+
 // W columns of H records, stored contiguously column by column. The cell at (column, row) belongs
 // to the pixel that sat there when the picture was loaded; only its record's X and Y move.
 class TPixelGrid {
-public:
+  public:
+    // Every record at its own cell, colour 0. Throws std::invalid_argument for a negative size.
     TPixelGrid(std::int32_t width, std::int32_t height);
+
+    // Every record at its own cell, its colour read once, column by column, top to bottom.
+    // Throws std::invalid_argument for a negative size; failures of `read` propagate at once.
+    TPixelGrid(std::int32_t width, std::int32_t height, const ReadPixelFn& read);
 
     std::int32_t Width() const { return width_; }
     std::int32_t Height() const { return height_; }
 
+    // Throws std::out_of_range outside 0 <= column < Width(), 0 <= row < Height().
     TMappedPixel& Cell(std::int32_t column, std::int32_t row);
     const TMappedPixel& Cell(std::int32_t column, std::int32_t row) const;
 
-private:
+    // All records, column after column: the record of (column, row) is at column * Height() + row.
+    std::span<TMappedPixel> Records() { return cells_; }
+    std::span<const TMappedPixel> Records() const { return cells_; }
+
+  private:
+    std::size_t IndexOf(std::int32_t column, std::int32_t row) const;
+
     std::int32_t width_;
     std::int32_t height_;
     std::vector<TMappedPixel> cells_;
 };
 
-using ReadPixelFn = std::function<TColor(std::int32_t column, std::int32_t row)>;
-
 // Reads every pixel once, column by column, top to bottom. A failure of `read` or of memory
-// propagates at once and no grid is returned.
+// propagates at once and no grid is returned. Throws std::invalid_argument for negative W or H.
 std::unique_ptr<TPixelGrid> BuildPixelGrid(std::int32_t W, std::int32_t H, const ReadPixelFn& read);
