@@ -50,8 +50,11 @@ struct Extended {
         std::memcpy(&mantissa, Bytes, sizeof mantissa);
         std::memcpy(&signAndExponent, Bytes + 8, sizeof signAndExponent);
         if (signAndExponent == 0 && mantissa == 0) {
+            if (limit == 0) {
+                return false;
+            }
             value = 0;
-            return limit > 0;
+            return true;
         }
         const unsigned power = static_cast<unsigned>(signAndExponent) - kBias;
         if (power > 62 || (mantissa >> 63) == 0) {
