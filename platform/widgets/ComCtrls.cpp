@@ -1,0 +1,51 @@
+#include "ComCtrls.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include <QProgressBar>
+
+#include "Exceptions.h"
+
+TProgressBar::TProgressBar(TComponent* owner)
+    : TControl(owner, new QProgressBar), bar_(static_cast<QProgressBar*>(Widget())) {
+    bar_->setTextVisible(false);
+    Show();
+}
+
+void TProgressBar::SetMin(int min) {
+    if (min > max_) {
+        throw EInvalidOperation("TProgressBar property out of range");
+    }
+    min_ = min;
+    SetPosition(position_);
+}
+
+void TProgressBar::SetMax(int max) {
+    if (max < min_) {
+        throw EInvalidOperation("TProgressBar property out of range");
+    }
+    max_ = max;
+    SetPosition(position_);
+}
+
+void TProgressBar::SetPosition(int position) {
+    position_ = std::clamp(position, min_, max_);
+    Show();
+}
+
+void TProgressBar::StepBy(int delta) {
+    const std::int64_t moved = std::int64_t{position_} + delta;
+    SetPosition(static_cast<int>(std::clamp<std::int64_t>(moved, min_, max_)));
+}
+
+void TProgressBar::Show() {
+    if (max_ == min_) {
+        // Qt shows an empty range as a busy animation; show an empty bar instead.
+        bar_->setRange(0, 1);
+        bar_->setValue(0);
+        return;
+    }
+    bar_->setRange(min_, max_);
+    bar_->setValue(position_);
+}

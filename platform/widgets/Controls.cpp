@@ -1,0 +1,105 @@
+#include "Controls.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <QApplication>
+#include <QPalette>
+
+TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget_(widget) {
+    auto* ownerControl = dynamic_cast<TControl*>(owner);
+    // A window (a form) stays top-level whoever owns it.
+    if (ownerControl != nullptr && ownerControl->Widget() != nullptr && !widget->isWindow()) {
+        widget->setParent(ownerControl->Widget());
+        if (ownerControl->Widget()->isVisible()) {
+            widget->show();
+        }
+    }
+}
+
+TControl::~TControl() {
+    DestroyComponents();
+    delete widget_.data();
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    widget_->setGeometry(left, top, width, height);
+    BoundsChanged();
+}
+
+int TControl::Left() const {
+    return widget_->x();
+}
+int TControl::Top() const {
+    return widget_->y();
+}
+int TControl::Width() const {
+    return widget_->width();
+}
+int TControl::Height() const {
+    return widget_->height();
+}
+
+bool TControl::Visible() const {
+    return !widget_->isHidden();
+}
+void TControl::SetVisible(bool visible) {
+    widget_->setVisible(visible);
+}
+
+void TControl::SetTabOrder(int order) {
+    tabOrder_ = order;
+    TComponent* owner = Owner();
+    if (owner == nullptr) {
+        return;
+    }
+    // Chain the focus of every sibling that has a tab order, lowest first.
+    std::vector<TControl*> ordered;
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+        auto* sibling = dynamic_cast<TControl*>(owner->Components(i));
+        if (sibling != nullptr && sibling->tabOrder_ >= 0 && sibling->Widget() != nullptr) {
+            ordered.push_back(sibling);
+        }
+    }
+    std::stable_sort(ordered.begin(), ordered.end(), [](const TControl* a, const TControl* b) {
+        return a->tabOrder_ < b->tabOrder_;
+    });
+    for (std::size_t i = 1; i < ordered.size(); ++i) {
+        QWidget::setTabOrder(ordered[i - 1]->Widget(), ordered[i]->Widget());
+    }
+}
+
+QColor ToQColor(TColor colour) {
+    if ((colour & clSystemColor) == clSystemColor) {
+        const QPalette palette = QApplication::palette();
+        switch (colour & 0xFFu) {
+            case clWindowText & 0xFFu:
+                return palette.color(QPalette::WindowText);
+            case clBtnFace & 0xFFu:
+                return palette.color(QPalette::Window);
+            default:
+                return palette.color(QPalette::Window);
+        }
+    }
+    return QColor(static_cast<int>(colour & 0xFFu), static_cast<int>((colour >> 8) & 0xFFu),
+                  static_cast<int>((colour >> 16) & 0xFFu));
+}
+
+QFont ToQFont(const TFont& font) {
+    QFont result(QString::fromStdString(font.Name));
+    if (font.Height != 0) {
+        result.setPixelSize(font.Height < 0 ? -font.Height : font.Height);
+    }
+    result.setBold(font.Bold);
+    return result;
+}
+
+void ApplyFont(QWidget& widget, const TFont& font) {
+    widget.setFont(ToQFont(font));
+    QPalette palette = widget.palette();
+    const QColor colour = ToQColor(font.Color);
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    widget.setPalette(palette);
+}

@@ -1,0 +1,50 @@
+#include "Dialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "Application.h"
+#include "Controls.h"
+#include "MessageBoxes.h"
+
+void ShowMessage(const std::string& text) {
+    const std::string caption = Application != nullptr ? Application->Title() : std::string();
+    ExecCentredMessageBox(caption, text, QMessageBox::NoIcon, kNoticeObjectName);
+}
+
+TOpenDialog::TOpenDialog(TComponent* owner) : TComponent(owner) {}
+
+void TOpenDialog::SetOptions(std::initializer_list<TOpenOption> options) {
+    options_ = std::set<TOpenOption>(options);
+}
+
+bool TOpenDialog::Execute() {
+    auto* ownerControl = dynamic_cast<TControl*>(Owner());
+    QWidget* parent = ownerControl != nullptr ? ownerControl->Widget() : nullptr;
+    QFileDialog dialog(parent != nullptr ? parent->window() : nullptr);
+    dialog.setObjectName(
+        QString::fromLatin1(IsSaveDialog() ? kSaveDialogObjectName : kOpenDialogObjectName));
+    // Qt's own dialog behaves alike on every desktop and can be driven by tests.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Any name is accepted, existing or not; the caller finds out whether it can be read.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(IsSaveDialog() ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (IsSaveDialog()) {
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    }
+    dialog.setSizeGripEnabled(HasOption(TOpenOption::ofEnableSizing));
+    if (!fileName_.empty()) {
+        const QFileInfo previous(QString::fromStdString(fileName_));
+        dialog.setDirectory(previous.absolutePath());
+        dialog.selectFile(previous.fileName());
+    }
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) {
+        return false;
+    }
+    fileName_ = chosen.first().toStdString();
+    return true;
+}

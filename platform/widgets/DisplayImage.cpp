@@ -1,0 +1,41 @@
+#include "DisplayImage.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+namespace {
+
+// Pictures with a palette have few stored values: look each one up once.
+std::vector<QRgb> PaletteTable(const bmp::Image& image) {
+    std::vector<QRgb> table(std::size_t{1} << image.BitsPerPixel);
+    for (std::size_t value = 0; value < table.size(); ++value) {
+        table[value] = 0xFF000000u | bmp::ColourOf(image, static_cast<std::uint32_t>(value));
+    }
+    return table;
+}
+
+}  // namespace
+
+QImage DisplayImageOf(const bmp::Image& image) {
+    const auto pixelCount =
+        static_cast<std::size_t>(std::max(image.Width, 0)) * std::max(image.Height, 0);
+    if (pixelCount == 0 || image.Values.size() != pixelCount) {
+        return QImage();
+    }
+    QImage display(image.Width, image.Height, QImage::Format_RGB32);
+    if (display.isNull()) {
+        return display;
+    }
+    const bool indexed = image.BitsPerPixel <= 8;
+    const std::vector<QRgb> table = indexed ? PaletteTable(image) : std::vector<QRgb>{};
+    const std::uint32_t* stored = image.Values.data();
+    for (std::int32_t y = 0; y < image.Height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(display.scanLine(y));
+        for (std::int32_t x = 0; x < image.Width; ++x, ++stored) {
+            line[x] = indexed ? table[*stored & (table.size() - 1)]
+                              : 0xFF000000u | bmp::ColourOf(image, *stored);
+        }
+    }
+    return display;
+}

@@ -1,0 +1,130 @@
+#include "Forms.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+
+#include "Application.h"
+#include "Exceptions.h"
+
+// The form's window: tells the form when the user (or Close) closed it.
+class FormWindow : public QWidget {
+  public:
+    explicit FormWindow(TForm* form) : QWidget(nullptr, Qt::Window), form_(form) {}
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        // Accepting only hides the window; the application deletes its forms when it goes.
+        event->accept();
+        form_->WindowClosed();
+    }
+
+  private:
+    TForm* form_;
+};
+
+TForm::TForm(TComponent* owner) : TControl(owner, new FormWindow(this)) {
+    SetBorderIcons({TBorderIcon::biSystemMenu, TBorderIcon::biMinimize, TBorderIcon::biMaximize});
+    Widget()->setAutoFillBackground(true);
+    SetColor(colour_);
+}
+
+TForm::~TForm() = default;
+
+std::string TForm::Caption() const {
+    return Widget()->windowTitle().toStdString();
+}
+
+void TForm::SetCaption(const std::string& caption) {
+    Widget()->setWindowTitle(QString::fromStdString(caption));
+}
+
+void TForm::SetClientSize(int width, int height) {
+    // The size limits of a fixed border would refuse the new size: lift them first.
+    Widget()->setMinimumSize(0, 0);
+    Widget()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    Widget()->resize(width, height);
+    ApplySizeConstraints();
+}
+
+int TForm::ClientWidth() const {
+    return Widget()->width();
+}
+int TForm::ClientHeight() const {
+    return Widget()->height();
+}
+
+void TForm::SetPosition(int left, int top) {
+    Widget()->move(left, top);
+}
+
+void TForm::SetBorderStyle(TFormBorderStyle style) {
+    borderStyle_ = style;
+    ApplySizeConstraints();
+}
+
+void TForm::ApplySizeConstraints() {
+    if (borderStyle_ == TFormBorderStyle::bsSingle) {
+        Widget()->setFixedSize(Widget()->size());
+    } else {
+        Widget()->setMinimumSize(0, 0);
+        Widget()->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
+void TForm::SetBorderIcons(std::initializer_list<TBorderIcon> icons) {
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    for (const TBorderIcon icon : icons) {
+        switch (icon) {
+            case TBorderIcon::biSystemMenu:
+                flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+                break;
+            case TBorderIcon::biMinimize:
+                flags |= Qt::WindowMinimizeButtonHint;
+                break;
+            case TBorderIcon::biMaximize:
+                flags |= Qt::WindowMaximizeButtonHint;
+                break;
+        }
+    }
+    // Changing the flags hides a window; show it again if it was on screen.
+    const bool wasVisible = Widget()->isVisible();
+    Widget()->setWindowFlags(flags);
+    if (wasVisible) {
+        Widget()->show();
+    }
+}
+
+void TForm::SetColor(TColor colour) {
+    colour_ = colour;
+    QPalette palette = Widget()->palette();
+    palette.setColor(QPalette::Window, ToQColor(colour));
+    Widget()->setPalette(palette);
+}
+
+void TForm::SetFont(const TFont& font) {
+    font_ = font;
+    ApplyFont(*Widget(), font);
+}
+
+void TForm::SetIcon(const std::string& resourcePathOrFile) {
+    const QIcon icon(QString::fromStdString(resourcePathOrFile));
+    if (icon.isNull()) {
+        throw EFOpenError("Cannot open icon \"" + resourcePathOrFile + "\"");
+    }
+    Widget()->setWindowIcon(icon);
+}
+
+void TForm::Show() {
+    Widget()->show();
+    Widget()->raise();
+}
+
+void TForm::Close() {
+    Widget()->close();
+}
+
+void TForm::WindowClosed() {
+    if (Application != nullptr && Application->MainForm() == this) {
+        Application->Terminate();
+    }
+}
