@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -30,8 +31,8 @@ struct ChannelMasks {
 };
 
 struct Image {
-    std::int32_t Width = 0;   // > 0 once decoded
-    std::int32_t Height = 0;  // > 0; a top-down file is turned the right way up on reading
+    std::int32_t Width = 0;          // > 0 once decoded
+    std::int32_t Height = 0;         // > 0; a top-down file is turned the right way up on reading
     std::uint16_t BitsPerPixel = 0;  // 1, 2, 4, 8, 16, 24 or 32
     HeaderKind Header = HeaderKind::Info;
     Compression LoadedCompression = Compression::None;
@@ -70,5 +71,33 @@ std::uint32_t ColourOf(const Image& image, std::uint32_t value);
 // `previous` outside the colour channels (alpha). ColourOf(ValueFor(ColourOf(v), v)) ==
 // ColourOf(v) always, and ValueFor(ColourOf(v), v) == v where that colour has one stored value.
 std::uint32_t ValueFor(const Image& image, std::uint32_t rgb, std::uint32_t previous);
+
+// ColourOf and ValueFor for every pixel of one image, built once per image: palette look-ups
+// go through a hash table instead of a scan, and narrow mask channels through tables. It copies
+// the palette and masks, so it stays valid while the image lives on, as long as neither changes.
+class ColourLookup {
+  public:
+    explicit ColourLookup(const Image& image);
+
+    std::uint32_t ColourOf(std::uint32_t value) const;
+    std::uint32_t ValueFor(std::uint32_t rgb, std::uint32_t previous) const;
+
+  private:
+    struct Channel {
+        std::uint32_t Mask = 0;
+        int Shift = 0;
+        int Bits = 0;
+        std::array<std::uint8_t, 256> Widened{};  // by level, for channels of up to 8 bits
+    };
+    static Channel MakeChannel(std::uint32_t mask);
+    static std::uint32_t Widen(const Channel& channel, std::uint32_t pixel);
+    std::uint32_t PaletteIndexOf(std::uint32_t rgb) const;
+
+    std::uint16_t bitsPerPixel_ = 0;
+    std::vector<std::uint32_t> palette_;
+    std::vector<std::uint64_t> slots_;  // open addressing: (index + 1) << 32 | rgb, 0 = empty
+    std::array<Channel, 3> channels_;   // red, green, blue
+    std::uint32_t keptBits_ = 0;        // bits of a packed pixel outside the colour channels
+};
 
 }  // namespace bmp

@@ -1,0 +1,68 @@
+#include <string>
+
+#include "BmpHeaders.h"
+#include "BmpImage.h"
+#include "BmpLayout.h"
+#include "BmpPixels.h"
+#include "Exceptions.h"
+
+namespace bmp {
+namespace {
+
+using detail::Layout;
+
+std::vector<std::uint32_t> ReadPalette(std::span<const std::uint8_t> file, const Layout& layout) {
+    std::vector<std::uint32_t> palette(layout.PaletteEntriesKept);
+    const std::uint8_t* entry = file.data() + layout.PaletteOffset;
+    for (std::uint32_t& colour : palette) {
+        colour = static_cast<std::uint32_t>(entry[0] | entry[1] << 8 | entry[2] << 16);
+        entry += layout.PaletteEntrySize;
+    }
+    return palette;
+}
+
+void CheckPaletteIndices(const Image& image) {
+    if (image.BitsPerPixel > 8 || image.Palette.size() >= (std::size_t{1} << image.BitsPerPixel)) {
+        return;
+    }
+    const std::size_t entries = image.Palette.size();
+    for (std::size_t i = 0; i < image.Values.size(); ++i) {
+        if (image.Values[i] >= entries) {
+            const std::size_t width = static_cast<std::size_t>(image.Width);
+            throw EMalformed("The BMP file's pixel at column " + std::to_string(i % width) +
+                             ", row " + std::to_string(i / width) + " uses palette entry " +
+                             std::to_string(image.Values[i]) + ", but the palette has only " +
+                             std::to_string(entries) + ".");
+        }
+    }
+}
+
+}  // namespace
+
+Image Decode(std::span<const std::uint8_t> file) {
+    const detail::FileHeader fileHeader = detail::ReadFileHeader(file);
+    const detail::DibHeader dib = detail::ReadDibHeader(file);
+    const Layout layout = detail::PlanLayout(fileHeader, dib, file);
+
+    Image image;
+    image.Width = layout.Width;
+    image.Height = layout.Height;
+    image.BitsPerPixel = layout.BitsPerPixel;
+    image.Header = dib.Kind;
+    image.LoadedCompression = layout.Kind;
+    image.XPelsPerMeter = dib.XPelsPerMeter;
+    image.YPelsPerMeter = dib.YPelsPerMeter;
+    image.Masks = layout.Masks;
+    image.Palette = ReadPalette(file, layout);
+    image.Values.resize(static_cast<std::size_t>(layout.Width) *
+                        static_cast<std::size_t>(layout.Height));
+    if (layout.Kind == Compression::Rle8 || layout.Kind == Compression::Rle4) {
+        detail::DecodeRle(file.subspan(layout.PixelOffset), layout, image);
+    } else {
+        detail::DecodeRows(file, layout, image);
+    }
+    CheckPaletteIndices(image);
+    return image;
+}
+
+}  // namespace bmp

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "BmpHeaders.h"
+#include "BmpImage.h"
+
+namespace bmp::detail {
+
+// Pictures above this many pixels are refused before anything is allocated: no real picture
+// comes near it, and it keeps a lying header from asking for gigabytes.
+constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
+
+// Where everything sits in one file, checked against the file before any pixel is allocated.
+struct Layout {
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    bool TopDown = false;
+    std::uint16_t BitsPerPixel = 0;
+    Compression Kind = Compression::None;
+    ChannelMasks Masks;
+    std::size_t PaletteOffset = 0;
+    std::size_t PaletteEntrySize = 4;
+    std::size_t PaletteEntriesStored = 0;  // read from the file
+    std::size_t PaletteEntriesKept = 0;    // the ones a pixel can address
+    std::size_t PixelOffset = 0;
+    std::size_t RowBytes = 0;  // uncompressed rows, padding included
+};
+
+// Validates the headers against each other and against the file size; throws EMalformed,
+// EUnsupported or ETruncated.
+Layout PlanLayout(const FileHeader& fileHeader, const DibHeader& dib,
+                  std::span<const std::uint8_t> file);
+
+}  // namespace bmp::detail
