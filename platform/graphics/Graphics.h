@@ -4,12 +4,17 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "TColor.h"
 #include "BmpImage.h"
+#include "TColor.h"
 
 // Pictures and their canvas, with no tie to any window system: the window layer's image control
 // shows a TPicture and listens to its change hooks.
+
+// What a canvas reads outside its picture: no pixel has this colour, since pixels keep the high
+// byte 0.
+constexpr TColor NoPixelColour = 0xFFFFFFFF;
 
 // The colour kept in a TColor: 0x00BBGGRR.
 constexpr TColor RGBToColor(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -19,7 +24,7 @@ constexpr TColor RGBToColor(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 class TCanvas;
 
 class TGraphic {
-public:
+  public:
     virtual ~TGraphic() = default;
     virtual std::int32_t Width() const = 0;
     virtual std::int32_t Height() const = 0;
@@ -30,7 +35,7 @@ public:
 
 // A Windows bitmap: the decoded file and its pixel access.
 class TBitmap : public TGraphic {
-public:
+  public:
     TBitmap();
     explicit TBitmap(bmp::Image image);
     ~TBitmap() override;
@@ -46,52 +51,55 @@ public:
     const bmp::Image& Image() const;
     TCanvas& Canvas();
 
-private:
+  private:
+    friend class TCanvas;
     struct State;
     std::unique_ptr<State> state_;
 };
 
 // An icon: checked and measured (its first image), never drawn or edited.
 class TIcon : public TGraphic {
-public:
+  public:
     void LoadFromFile(const std::string& fileName);
     std::int32_t Width() const override { return width_; }
     std::int32_t Height() const override { return height_; }
     void SaveToFile(const std::string& fileName) const override;
     std::unique_ptr<TGraphic> Clone() const override;
 
-private:
+  private:
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
-    std::string bytes_;
+    std::vector<std::uint8_t> bytes_;
 };
 
 // A placeable WMF or an EMF: checked and measured at 96 pixels per inch, never drawn or edited.
 class TMetafile : public TGraphic {
-public:
+  public:
     void LoadFromFile(const std::string& fileName);
     std::int32_t Width() const override { return width_; }
     std::int32_t Height() const override { return height_; }
     void SaveToFile(const std::string& fileName) const override;
     std::unique_ptr<TGraphic> Clone() const override;
 
-private:
+  private:
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
-    std::string bytes_;
+    std::vector<std::uint8_t> bytes_;
 };
 
 // Single-pixel access to a bitmap, in TColor.
 class TCanvas {
-public:
+  public:
+    // NoPixelColour outside the picture.
     TColor GetPixel(std::int32_t x, std::int32_t y) const;
-    // Stores the value that shows `colour` (keeping alpha); fires OnPixelWritten.
+    // Stores the value that shows `colour` (keeping alpha); fires OnPixelWritten. The colour's
+    // high byte is ignored. Outside the picture nothing is written and nothing fires.
     void SetPixel(std::int32_t x, std::int32_t y, TColor colour);
 
     // Called after every SetPixel with the place and the colour now shown there.
     std::function<void(std::int32_t x, std::int32_t y, TColor colour)> OnPixelWritten;
 
-private:
+  private:
     friend class TBitmap;
     explicit TCanvas(TBitmap& owner);
     TBitmap& owner_;
@@ -99,7 +107,7 @@ private:
 
 // Holds one graphic of any kind, chosen on loading by the file name's extension.
 class TPicture {
-public:
+  public:
     TPicture();
     ~TPicture();
     TPicture(const TPicture&) = delete;
@@ -125,6 +133,6 @@ public:
     // Called after the graphic was replaced (load, assign).
     std::function<void()> OnChange;
 
-private:
+  private:
     std::unique_ptr<TGraphic> graphic_;
 };

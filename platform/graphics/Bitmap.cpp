@@ -1,0 +1,86 @@
+#include <utility>
+
+#include "BitmapState.h"
+#include "Exceptions.h"
+#include "FileIo.h"
+
+namespace {
+
+bool IsKnownDepth(std::uint16_t bitsPerPixel) {
+    switch (bitsPerPixel) {
+        case 1:
+        case 2:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The canvas indexes the pixel values by width and height, so they must agree.
+void CheckImage(const bmp::Image& image) {
+    if (image.Width < 0 || image.Height < 0) {
+        throw EInvalidGraphic("Invalid bitmap: negative width or height");
+    }
+    const auto pixels =
+        static_cast<std::uint64_t>(image.Width) * static_cast<std::uint64_t>(image.Height);
+    if (image.Values.size() != pixels) {
+        throw EInvalidGraphic("Invalid bitmap: the pixel values do not match its size");
+    }
+    if (pixels != 0 && !IsKnownDepth(image.BitsPerPixel)) {
+        throw EInvalidGraphic("Invalid bitmap: unknown bit depth " +
+                              std::to_string(image.BitsPerPixel));
+    }
+}
+
+}  // namespace
+
+void TBitmap::State::Replace(bmp::Image newImage) {
+    CheckImage(newImage);
+    image = std::move(newImage);
+    colours = PixelColours(image);
+}
+
+TBitmap::TBitmap() : state_(std::make_unique<State>(*this)) {}
+
+TBitmap::TBitmap(bmp::Image image) : TBitmap() {
+    state_->Replace(std::move(image));
+}
+
+TBitmap::~TBitmap() = default;
+
+void TBitmap::LoadFromFile(const std::string& fileName) {
+    bmp::Image image = bmp::Decode(ReadWholeFile(fileName));
+    state_->Replace(std::move(image));
+}
+
+std::int32_t TBitmap::Width() const {
+    return state_->image.Width;
+}
+
+std::int32_t TBitmap::Height() const {
+    return state_->image.Height;
+}
+
+void TBitmap::SaveToFile(const std::string& fileName) const {
+    if (state_->image.Values.empty()) {
+        throw EInvalidGraphic("Cannot save an empty bitmap");
+    }
+    WriteFileAtomically(fileName, bmp::Encode(state_->image));
+}
+
+std::unique_ptr<TGraphic> TBitmap::Clone() const {
+    return std::make_unique<TBitmap>(state_->image);
+}
+
+const bmp::Image& TBitmap::Image() const {
+    return state_->image;
+}
+
+TCanvas& TBitmap::Canvas() {
+    return state_->canvas;
+}

@@ -1,0 +1,87 @@
+#include <algorithm>
+#include <cctype>
+
+#include "Exceptions.h"
+#include "Graphics.h"
+
+namespace {
+
+// The text after the last dot of the file's own name, in small letters; empty when it has none.
+std::string LowerCaseExtension(const std::string& fileName) {
+    const std::size_t nameStart = fileName.find_last_of('/') + 1;  // npos + 1 == 0
+    const std::size_t dot = fileName.find_last_of('.');
+    if (dot == std::string::npos || dot < nameStart) {
+        return {};
+    }
+    std::string extension = fileName.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+template <typename Kind>
+std::unique_ptr<TGraphic> Load(const std::string& fileName) {
+    auto graphic = std::make_unique<Kind>();
+    graphic->LoadFromFile(fileName);
+    return graphic;
+}
+
+std::unique_ptr<TGraphic> LoadByExtension(const std::string& fileName) {
+    const std::string extension = LowerCaseExtension(fileName);
+    if (extension == "bmp") {
+        return Load<TBitmap>(fileName);
+    }
+    if (extension == "ico") {
+        return Load<TIcon>(fileName);
+    }
+    if (extension == "wmf" || extension == "emf") {
+        return Load<TMetafile>(fileName);
+    }
+    throw EInvalidGraphic("Unknown picture file extension (." + extension + ")");
+}
+
+}  // namespace
+
+TPicture::TPicture() = default;
+
+TPicture::~TPicture() = default;
+
+void TPicture::LoadFromFile(const std::string& fileName) {
+    graphic_ = LoadByExtension(fileName);
+    if (OnChange) {
+        OnChange();
+    }
+}
+
+void TPicture::Assign(const TPicture& other) {
+    graphic_ = other.graphic_ ? other.graphic_->Clone() : nullptr;
+    if (OnChange) {
+        OnChange();
+    }
+}
+
+std::int32_t TPicture::Width() const {
+    return graphic_ ? graphic_->Width() : 0;
+}
+
+std::int32_t TPicture::Height() const {
+    return graphic_ ? graphic_->Height() : 0;
+}
+
+TGraphic* TPicture::Graphic() const {
+    return graphic_.get();
+}
+
+void TPicture::SaveToFile(const std::string& fileName) const {
+    if (graphic_) {
+        graphic_->SaveToFile(fileName);
+    }
+}
+
+TCanvas& TPicture::Canvas() {
+    auto* bitmap = dynamic_cast<TBitmap*>(graphic_.get());
+    if (bitmap == nullptr) {
+        throw EInvalidOperation("Can only modify an image if it contains a bitmap");
+    }
+    return bitmap->Canvas();
+}

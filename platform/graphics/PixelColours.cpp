@@ -1,0 +1,94 @@
+#include "PixelColours.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace {
+
+constexpr std::uint32_t MaxTableChannelBits = 8;
+
+// The masks of a 24-bit pixel, whose stored value is 0x00RRGGBB.
+constexpr bmp::ChannelMasks TrueColourMasks{0x00FF0000, 0x0000FF00, 0x000000FF, 0};
+
+}  // namespace
+
+PixelColours::PixelColours(const bmp::Image& image) : image_(&image) {
+    if (image.BitsPerPixel >= 1 && image.BitsPerPixel <= 8) {
+        BuildIndexed();
+    } else if (image.BitsPerPixel == 24) {
+        BuildChannels(TrueColourMasks);
+    } else if (image.BitsPerPixel == 16 || image.BitsPerPixel == 32) {
+        BuildChannels(image.Masks);
+    }
+}
+
+void PixelColours::BuildIndexed() {
+    const std::uint32_t values = std::uint32_t{1} << image_->BitsPerPixel;
+    indexColours_.resize(values);
+    for (std::uint32_t value = 0; value < values; ++value) {
+        indexColours_[value] = ColourOfByCodec(value);
+    }
+    decode_ = Decode::Indexed;
+    // Only real palette entries can be written; the codec picks among them.
+    const std::size_t entries = std::min<std::size_t>(image_->Palette.size(), values);
+    for (std::uint32_t index = 0; index < entries; ++index) {
+        const TColor colour = indexColours_[index];
+        RememberPaletteValue(colour, ValueForByCodec(colour, index));
+    }
+    encode_ = Encode::Palette;
+}
+
+void PixelColours::RememberPaletteValue(TColor colour, std::uint32_t value) {
+    for (std::size_t slot = SlotOf(colour);; slot = (slot + 1) % PaletteSlots) {
+        PaletteSlot& candidate = palette_[slot];
+        if (candidate.value >= 0 && candidate.colour == colour) {
+            return;
+        }
+        if (candidate.value < 0) {
+            candidate = PaletteSlot{colour, static_cast<std::int32_t>(value)};
+            return;
+        }
+    }
+}
+
+void PixelColours::BuildChannels(const bmp::ChannelMasks& masks) {
+    const bool red = BuildChannelColours(red_, masks.Red, 0x0000FF);
+    const bool green = BuildChannelColours(green_, masks.Green, 0x00FF00);
+    const bool blue = BuildChannelColours(blue_, masks.Blue, 0xFF0000);
+    decode_ = red && green && blue ? Decode::Channels : Decode::Codec;
+    BuildChannelValues(red_, 16);
+    BuildChannelValues(green_, 8);
+    BuildChannelValues(blue_, 0);
+    keptBits_ = ValueForByCodec(0, 0xFFFFFFFF) & ~(masks.Red | masks.Green | masks.Blue);
+    encode_ = Encode::Channels;
+}
+
+// Fills the channel's colour table; false when the channel cannot be read through a table
+// (scattered bits or more than 8 of them), which leaves reading to the codec.
+bool PixelColours::BuildChannelColours(Channel& channel, std::uint32_t mask, TColor component) {
+    channel.mask = mask;
+    channel.shift = mask == 0 ? 0 : static_cast<std::uint32_t>(std::countr_zero(mask));
+    const std::uint32_t raw = mask >> channel.shift;
+    if ((raw & (raw + 1)) != 0 || std::popcount(raw) > static_cast<int>(MaxTableChannelBits)) {
+        return false;
+    }
+    for (std::uint32_t level = 0; level <= raw; ++level) {
+        channel.colours[level] = ColourOfByCodec(level << channel.shift) & component;
+    }
+    return true;
+}
+
+// `levelShift` places an 8-bit level of this channel in the codec's 0x00RRGGBB.
+void PixelColours::BuildChannelValues(Channel& channel, int levelShift) {
+    for (std::uint32_t level = 0; level < 256; ++level) {
+        channel.values[level] = bmp::ValueFor(*image_, level << levelShift, 0) & channel.mask;
+    }
+}
+
+TColor PixelColours::ColourOfByCodec(std::uint32_t value) const {
+    return SwapRedAndBlue(bmp::ColourOf(*image_, value));
+}
+
+std::uint32_t PixelColours::ValueForByCodec(TColor colour, std::uint32_t previous) const {
+    return bmp::ValueFor(*image_, SwapRedAndBlue(colour), previous);
+}

@@ -1,0 +1,88 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "Exceptions.h"
+#include "FileIo.h"
+
+namespace {
+
+[[noreturn]] void FailToOpen(const std::string& fileName, const std::string& reason) {
+    throw EFOpenError("Cannot open file " + fileName + ": " + reason);
+}
+
+// Closes the descriptor on every way out of ReadWholeFile.
+class OpenFile {
+  public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    ~OpenFile() { ::close(fd_); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int Fd() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+std::uint64_t SizeOfRegularFile(const std::string& fileName, int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        FailToOpen(fileName, std::strerror(errno));
+    }
+    // A directory, pipe or device has no size to check in advance (and may never end).
+    if (!S_ISREG(status.st_mode)) {
+        FailToOpen(fileName, "it is not a regular file");
+    }
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
+std::vector<std::uint8_t> AllocateBuffer(const std::string& fileName, std::uint64_t size) {
+    try {
+        return std::vector<std::uint8_t>(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        FailToOpen(fileName, "not enough memory to read it");
+    }
+}
+
+// Reads until the buffer is full or the file ends; a file that shrank since it was measured
+// yields the bytes it still has.
+std::size_t ReadInto(const std::string& fileName, int fd, std::vector<std::uint8_t>& buffer) {
+    std::size_t filled = 0;
+    while (filled < buffer.size()) {
+        const ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            FailToOpen(fileName, std::strerror(errno));
+        }
+        if (got == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    return filled;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName, std::uint64_t maxBytes) {
+    if (fileName.empty()) {
+        FailToOpen(fileName, "no file name was given");
+    }
+    const OpenFile file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Fd() < 0) {
+        FailToOpen(fileName, std::strerror(errno));
+    }
+    const std::uint64_t size = SizeOfRegularFile(fileName, file.Fd());
+    if (size > maxBytes) {
+        FailToOpen(fileName, "the file is larger than " + std::to_string(maxBytes) + " bytes");
+    }
+    std::vector<std::uint8_t> bytes = AllocateBuffer(fileName, size);
+    bytes.resize(ReadInto(fileName, file.Fd(), bytes));
+    return bytes;
+}
