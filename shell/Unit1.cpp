@@ -1,0 +1,109 @@
+#include "Unit1.h"
+
+#include <string>
+
+#include "Application.h"
+#include "Conversions.h"
+#include "Exceptions.h"
+#include "SystemCalls.h"
+#include "ToralMap.h"
+
+TForm1* Form1 = nullptr;
+
+TForm1::TForm1() {
+    CreateComponents();
+}
+
+void TForm1::BitBtn1Click(TObject* /*Sender*/) {
+    // A cancelled dialog means the user changed their mind: reloading the last file would throw
+    // away the runs made since.
+    if (!OpenDialog1->Execute()) {
+        return;
+    }
+    TPicture loaded;
+    try {
+        loaded.LoadFromFile(OpenDialog1->FileName());
+    } catch (...) {
+        ShowMessage("Unable to open specified file");
+        return;
+    }
+    if (loaded.Width() != loaded.Height()) {
+        ShowMessage("Picture is not of square dimensions. Torvelle is unable to proceed.");
+        return;
+    }
+    DisplayWithGrid(loaded);
+}
+
+// Shows `loaded` with its size and builds its grid. A picture whose pixels cannot be read (an icon
+// or a metafile) must not stay on display without a grid: the previous picture, labels and grid
+// come back before the failure is reported.
+void TForm1::DisplayWithGrid(const TPicture& loaded) {
+    TPicture previous;
+    previous.Assign(Image1->Picture());
+    const std::string previousWidth = Label4->Caption();
+    const std::string previousHeight = Label5->Caption();
+
+    Image1->Picture().Assign(loaded);
+    const std::int32_t W = Image1->Picture().Width();
+    const std::int32_t H = Image1->Picture().Height();
+    Label4->SetCaption(IntToStr(W));
+    Label5->SetCaption(IntToStr(H));
+    try {
+        TCanvas& canvas = Image1->Canvas();
+        PixelGrid = BuildPixelGrid(W, H, [&canvas](std::int32_t column, std::int32_t row) {
+            return canvas.GetPixel(column, row);
+        });
+    } catch (...) {
+        Image1->Picture().Assign(previous);
+        Label4->SetCaption(previousWidth);
+        Label5->SetCaption(previousHeight);
+        throw;
+    }
+}
+
+void TForm1::BitBtn3Click(TObject* /*Sender*/) {
+    const std::int32_t W = Image1->Picture().Width();
+    const std::int32_t H = Image1->Picture().Height();
+    const std::int32_t count = StrToInt(Edit1->Text());
+    ProgressBar1->SetMin(0);
+    ProgressBar1->SetMax(W);
+    // Before the first load there is no grid and the picture is empty: a run has nothing to do.
+    if (PixelGrid) {
+        RunOnGrid(PixelGrid, W, H, count);
+    }
+    ShowMessage("Torvelle completed");
+    ProgressBar1->SetPosition(0);
+    Edit1->SetText("1");
+}
+
+// Between two columns the user may load another picture or close the window; the run then stops
+// silently after its current column. Holding `grid` keeps the records it is working on alive
+// even when the form has already let go of them.
+// `grid` is taken by value, never as a reference to `PixelGrid`, which a nested load reassigns.
+void TForm1::RunOnGrid(std::shared_ptr<TPixelGrid> grid, std::int32_t W, std::int32_t H,
+                       std::int32_t count) {
+    // A nested load that is refused after display puts back a copy of the picture, so the canvas
+    // is fetched again after every round of messages instead of being kept for the whole run.
+    TCanvas* canvas = &Image1->Canvas();
+    const auto write = [&canvas](std::int32_t column, std::int32_t row, TColor colour) {
+        canvas->SetPixel(column, row, colour);
+    };
+    const auto columnDone = [this, &grid, &canvas]() {
+        ProgressBar1->StepBy(1);
+        Application->ProcessMessages();
+        if (Application->Terminated() || PixelGrid != grid) {
+            ProgressBar1->SetPosition(0);
+            throw EAbort();
+        }
+        canvas = &Image1->Canvas();
+        Sleep(1);
+    };
+    RunToralMap(*grid, W, H, count, write, columnDone);
+}
+
+void TForm1::Button1Click(TObject* /*Sender*/) {
+    if (!SaveDialog1->Execute()) {
+        return;
+    }
+    Image1->Picture().SaveToFile(SaveDialog1->FileName());
+}
