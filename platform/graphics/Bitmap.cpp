@@ -21,7 +21,8 @@ bool IsKnownDepth(std::uint16_t bitsPerPixel) {
     }
 }
 
-// The canvas indexes the pixel values by width and height, so they must agree.
+// The canvas indexes the pixel values by width and height, so they must agree; its colour
+// tables rely on the depth and palette.
 void CheckImage(const bmp::Image& image) {
     if (image.Width < 0 || image.Height < 0) {
         throw EInvalidGraphic("Invalid bitmap: negative width or height");
@@ -31,9 +32,19 @@ void CheckImage(const bmp::Image& image) {
     if (image.Values.size() != pixels) {
         throw EInvalidGraphic("Invalid bitmap: the pixel values do not match its size");
     }
-    if (pixels != 0 && !IsKnownDepth(image.BitsPerPixel)) {
+    if (pixels == 0) {
+        return;
+    }
+    if (!IsKnownDepth(image.BitsPerPixel)) {
         throw EInvalidGraphic("Invalid bitmap: unknown bit depth " +
                               std::to_string(image.BitsPerPixel));
+    }
+    // Every colour written must have an index the file can store.
+    if (image.BitsPerPixel <= 8 &&
+        (image.Palette.empty() || image.Palette.size() > (std::size_t{1} << image.BitsPerPixel))) {
+        throw EInvalidGraphic("Invalid bitmap: a palette of " +
+                              std::to_string(image.Palette.size()) + " entries for " +
+                              std::to_string(image.BitsPerPixel) + " bits per pixel");
     }
 }
 

@@ -23,14 +23,14 @@ PixelColours::PixelColours(const bmp::Image& image) : image_(&image) {
 }
 
 void PixelColours::BuildIndexed() {
-    const std::uint32_t values = std::uint32_t{1} << image_->BitsPerPixel;
-    indexColours_.resize(values);
-    for (std::uint32_t value = 0; value < values; ++value) {
-        indexColours_[value] = ColourOfByCodec(value);
+    // Values past the palette have no colour; reading one is left to the codec, which refuses it.
+    const std::size_t entries =
+        std::min<std::size_t>(image_->Palette.size(), std::size_t{1} << image_->BitsPerPixel);
+    indexColours_.resize(entries);
+    for (std::uint32_t index = 0; index < entries; ++index) {
+        indexColours_[index] = ColourOfByCodec(index);
     }
     decode_ = Decode::Indexed;
-    // Only real palette entries can be written; the codec picks among them.
-    const std::size_t entries = std::min<std::size_t>(image_->Palette.size(), values);
     for (std::uint32_t index = 0; index < entries; ++index) {
         const TColor colour = indexColours_[index];
         RememberPaletteValue(colour, ValueForByCodec(colour, index));

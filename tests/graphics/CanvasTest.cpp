@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <random>
+#include <tuple>
+
+#include "Exceptions.h"
+#include "Graphics.h"
+#include "TestImages.h"
+
+namespace {
+
+constexpr TColor ToTColor(std::uint32_t rgb) {
+    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+}
+
+constexpr std::uint32_t ToRgb(TColor colour) {
+    return ToTColor(colour & 0xFFFFFF);
+}
+
+// Colours that are in no test palette as well as ones that are, and the extremes.
+std::vector<TColor> ProbeColours(const bmp::Image& image) {
+    std::vector<TColor> colours{0x000000, 0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000, 0x808080};
+    for (std::uint32_t entry : image.Palette) {
+        colours.push_back(ToTColor(entry));
+        colours.push_back(ToTColor(entry ^ 0x010101));
+    }
+    std::mt19937 random(7);
+    for (int i = 0; i < 200; ++i) {
+        colours.push_back(random() & 0xFFFFFF);
+    }
+    return colours;
+}
+
+class CanvasLayout : public ::testing::TestWithParam<PixelLayout> {
+  protected:
+    CanvasLayout() : bitmap_(LayoutImage(GetParam())) {}
+
+    const bmp::Image& Image() const { return bitmap_.Image(); }
+    std::uint32_t Value(std::int32_t x, std::int32_t y) const { return Image().At(x, y); }
+
+    TBitmap bitmap_;
+    TCanvas& canvas_ = bitmap_.Canvas();
+};
+
+TEST_P(CanvasLayout, ReadsTheColourTheCodecGivesEachValue) {
+    for (std::int32_t y = 0; y < Image().Height; ++y) {
+        for (std::int32_t x = 0; x < Image().Width; ++x) {
+            ASSERT_EQ(canvas_.GetPixel(x, y), ToTColor(bmp::ColourOf(Image(), Value(x, y))))
+                << "at " << x << "," << y << " value " << Value(x, y);
+        }
+    }
+}
+
+TEST_P(CanvasLayout, WritingBackTheColourReadKeepsColourAndValue) {
+    for (std::int32_t y = 0; y < Image().Height; ++y) {
+        for (std::int32_t x = 0; x < Image().Width; ++x) {
+            const std::uint32_t value = Value(x, y);
+            const TColor colour = canvas_.GetPixel(x, y);
+            canvas_.SetPixel(x, y, colour);
+            ASSERT_EQ(canvas_.GetPixel(x, y), colour) << "at " << x << "," << y;
+            if (GetParam().everyColourHasOneValue) {
+                ASSERT_EQ(Value(x, y), value) << "at " << x << "," << y;
+            }
+        }
+    }
+}
+
+// The tables behind the canvas must give the codec's own answer for every colour, also one
+// that needs the nearest palette entry, and keep the bits outside the colour (alpha).
+TEST_P(CanvasLayout, StoresTheValueTheCodecChooses) {
+    const bmp::Image original = Image();
+    const std::vector<TColor> colours = ProbeColours(original);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const std::int32_t x = static_cast<std::int32_t>(i * 37 % original.Width);
+        const std::int32_t y = static_cast<std::int32_t>(i * 11 % original.Height);
+        const std::uint32_t previous = Value(x, y);
+        canvas_.SetPixel(x, y, colours[i]);
+        ASSERT_EQ(Value(x, y), bmp::ValueFor(original, ToRgb(colours[i]), previous))
+            << "colour " << std::hex << colours[i] << " over " << previous;
+    }
+}
+
+TEST_P(CanvasLayout, MovingEveryColourElsewhereShowsItThere) {
+    TBitmap source(Image());
+    TCanvas& from = source.Canvas();
+    const std::int32_t side = Image().Width;
+    for (std::int32_t y = 0; y < side; ++y) {
+        for (std::int32_t x = 0; x < side; ++x) {
+            canvas_.SetPixel((x + y) % side, (x + 2 * y) % side, from.GetPixel(x, y));
+        }
+    }
+    for (std::int32_t y = 0; y < side; ++y) {
+        for (std::int32_t x = 0; x < side; ++x) {
+            ASSERT_EQ(canvas_.GetPixel((x + y) % side, (x + 2 * y) % side), from.GetPixel(x, y));
+        }
+    }
+}
+
+TEST_P(CanvasLayout, TellsEachWriteWithTheColourNowShown) {
+    std::vector<std::tuple<std::int32_t, std::int32_t, TColor>> written;
+    canvas_.OnPixelWritten = [&](std::int32_t x, std::int32_t y, TColor colour) {
+        written.emplace_back(x, y, colour);
+    };
+    const std::vector<TColor> colours = ProbeColours(Image());
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const auto x = static_cast<std::int32_t>(i % Image().Width);
+        const std::int32_t y = Image().Height - 1;
+        canvas_.SetPixel(x, y, colours[i]);
+        ASSERT_EQ(written.size(), i + 1);
+        EXPECT_EQ(written.back(), std::make_tuple(x, y, canvas_.GetPixel(x, y)));
+    }
+}
+
+TEST_P(CanvasLayout, SurvivesSavingAndLoading) {
+    for (std::int32_t i = 0; i < Image().Width; ++i) {
+        canvas_.SetPixel(i, i, canvas_.GetPixel(Image().Width - 1 - i, 0));
+    }
+    const std::string fileName = ::testing::TempDir() + "canvas-" + GetParam().name + ".bmp";
+    bitmap_.SaveToFile(fileName);
+    TBitmap loaded;
+    loaded.LoadFromFile(fileName);
+    std::remove(fileName.c_str());
+    EXPECT_EQ(loaded.Image().BitsPerPixel, Image().BitsPerPixel);
+    EXPECT_EQ(loaded.Image().Palette, Image().Palette);
+    for (std::int32_t y = 0; y < Image().Height; ++y) {
+        for (std::int32_t x = 0; x < Image().Width; ++x) {
+            ASSERT_EQ(loaded.Canvas().GetPixel(x, y), canvas_.GetPixel(x, y));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, CanvasLayout, ::testing::ValuesIn(AllLayouts()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+bmp::Image SmallPalettePicture() {
+    bmp::Image image;
+    image.Width = 3;
+    image.Height = 2;
+    image.BitsPerPixel = 8;
+    image.Palette = {0x112233, 0x445566, 0xFFFFFF};
+    image.Values = {0, 1, 2, 2, 1, 0};
+    return image;
+}
+
+TEST(Canvas, ReadsNoColourOutsideThePicture) {
+    TBitmap bitmap(SmallPalettePicture());
+    for (auto [x, y] : std::vector<std::pair<std::int32_t, std::int32_t>>{
+             {-1, 0}, {0, -1}, {3, 0}, {0, 2}, {INT_MIN, 0}, {0, INT_MAX}, {INT_MAX, INT_MIN}}) {
+        EXPECT_EQ(bitmap.Canvas().GetPixel(x, y), NoPixelColour) << x << "," << y;
+    }
+}
+
+TEST(Canvas, IgnoresWritesOutsideThePicture) {
+    TBitmap bitmap(SmallPalettePicture());
+    int calls = 0;
+    bitmap.Canvas().OnPixelWritten = [&](std::int32_t, std::int32_t, TColor) { ++calls; };
+    for (auto [x, y] : std::vector<std::pair<std::int32_t, std::int32_t>>{
+             {-1, 0}, {0, -1}, {3, 0}, {0, 2}, {INT_MIN, 0}, {0, INT_MAX}, {-1, -1}}) {
+        bitmap.Canvas().SetPixel(x, y, 0xFFFFFF);
+    }
+    EXPECT_EQ(bitmap.Image().Values, SmallPalettePicture().Values);
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(Canvas, IgnoresTheColoursHighByte) {
+    TBitmap bitmap(SmallPalettePicture());
+    bitmap.Canvas().SetPixel(0, 0, 0x12FFFFFF);
+    EXPECT_EQ(bitmap.Image().At(0, 0), 2u);
+    EXPECT_EQ(bitmap.Canvas().GetPixel(0, 0), 0xFFFFFFu);
+}
+
+TEST(Canvas, OfAnEmptyBitmapHasNoPixels) {
+    TBitmap bitmap;
+    EXPECT_EQ(bitmap.Width(), 0);
+    EXPECT_EQ(bitmap.Canvas().GetPixel(0, 0), NoPixelColour);
+    bitmap.Canvas().SetPixel(0, 0, 0);
+    EXPECT_TRUE(bitmap.Image().Values.empty());
+}
+
+TEST(Canvas, KeepsItsHandlerWhenTheBitmapLoadsAnotherFile) {
+    TBitmap bitmap(SmallPalettePicture());
+    TCanvas* canvas = &bitmap.Canvas();
+    int calls = 0;
+    canvas->OnPixelWritten = [&](std::int32_t, std::int32_t, TColor) { ++calls; };
+    const std::string fileName = ::testing::TempDir() + "canvas-reload.bmp";
+    TBitmap(SmallPalettePicture()).SaveToFile(fileName);
+    bitmap.LoadFromFile(fileName);
+    std::remove(fileName.c_str());
+    EXPECT_EQ(&bitmap.Canvas(), canvas);
+    bitmap.Canvas().SetPixel(1, 1, 0);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(Bitmap, CloneIsADeepCopy) {
+    TBitmap bitmap(SmallPalettePicture());
+    const std::unique_ptr<TGraphic> copy = bitmap.Clone();
+    auto& clone = dynamic_cast<TBitmap&>(*copy);
+    clone.Canvas().SetPixel(0, 0, ToTColor(0xFFFFFF));
+    EXPECT_EQ(bitmap.Image().At(0, 0), 0u);
+    EXPECT_EQ(clone.Image().At(0, 0), 2u);
+    EXPECT_EQ(clone.Width(), 3);
+    EXPECT_EQ(clone.Height(), 2);
+}
+
+struct BadImageCase {
+    const char* name;
+    void (*spoil)(bmp::Image&);
+};
+
+class BitmapRefusesImage : public ::testing::TestWithParam<BadImageCase> {};
+
+TEST_P(BitmapRefusesImage, ThatItsCanvasCouldNotUseSafely) {
+    bmp::Image image = SmallPalettePicture();
+    GetParam().spoil(image);
+    EXPECT_THROW(TBitmap{image}, EInvalidGraphic);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BitmapRefusesImage,
+    ::testing::Values(BadImageCase{"TooFewValues", [](bmp::Image& i) { i.Values.pop_back(); }},
+                      BadImageCase{"TooManyValues", [](bmp::Image& i) { i.Values.push_back(0); }},
+                      BadImageCase{"NegativeWidth",
+                                   [](bmp::Image& i) {
+                                       i.Width = -3;
+                                       i.Height = -2;
+                                   }},
+                      BadImageCase{"UnknownDepth", [](bmp::Image& i) { i.BitsPerPixel = 7; }},
+                      BadImageCase{"NoPalette", [](bmp::Image& i) { i.Palette.clear(); }},
+                      BadImageCase{"PaletteLongerThanTheDepthAllows",
+                                   [](bmp::Image& i) {
+                                       i.BitsPerPixel = 1;
+                                       i.Values = {0, 1, 1, 1, 1, 0};
+                                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Bitmap, SavesNothingWhenEmpty) {
+    const std::string fileName = ::testing::TempDir() + "empty-bitmap.bmp";
+    std::remove(fileName.c_str());
+    EXPECT_THROW(TBitmap().SaveToFile(fileName), EInvalidGraphic);
+    EXPECT_FALSE(std::filesystem::exists(fileName));
+}
+
+}  // namespace

@@ -1,0 +1,350 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+
+#include "Exceptions.h"
+#include "FixtureFiles.h"
+#include "Graphics.h"
+#include "ScratchFolder.h"
+
+namespace {
+
+// A 24-bit picture whose every pixel differs from its neighbours.
+bmp::Image TrueColourPicture(std::int32_t width, std::int32_t height) {
+    bmp::Image image;
+    image.Width = width;
+    image.Height = height;
+    image.BitsPerPixel = 24;
+    for (std::int32_t i = 0; i < width * height; ++i) {
+        image.Values.push_back(static_cast<std::uint32_t>(i * 0x010305 + 0x203040) & 0xFFFFFF);
+    }
+    return image;
+}
+
+std::vector<std::uint8_t> BmpBytes(std::int32_t width, std::int32_t height) {
+    return bmp::Encode(TrueColourPicture(width, height));
+}
+
+enum class Content { Bmp8x6, CorpusPalette8, Icon32, Wmf, Emf, Garbage, Empty, Nothing, Folder };
+
+void Make(const std::string& fileName, Content content) {
+    switch (content) {
+        case Content::Bmp8x6:
+            return WriteBytes(fileName, BmpBytes(8, 6));
+        case Content::CorpusPalette8:
+            return WriteBytes(fileName, ReadBytes(TORVELLE_TEST_DATA "/graphics/corpus-pal8.bmp"));
+        case Content::Icon32:
+            return WriteBytes(fileName, IconFile({{32, 32, 40}}));
+        case Content::Wmf:
+            return WriteBytes(fileName, WmfFile({0, 0, 1440, 2880, 1440}));
+        case Content::Emf:
+            return WriteBytes(fileName, EmfFile({}, {0, 0, 2540, 1270}));
+        case Content::Garbage:
+            return WriteBytes(fileName, std::vector<std::uint8_t>(300, 0xA5));
+        case Content::Empty:
+            return WriteBytes(fileName, {});
+        case Content::Nothing:
+            return;
+        case Content::Folder:
+            std::filesystem::create_directory(fileName);
+            return;
+    }
+}
+
+enum class Outcome { Bitmap, Icon, Metafile, OpenError, GraphicError };
+
+struct LoadCase {
+    const char* name;
+    const char* fileName;
+    Content content;
+    Outcome outcome;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+bool HoldsKind(const TPicture& picture, Outcome kind) {
+    switch (kind) {
+        case Outcome::Bitmap:
+            return dynamic_cast<TBitmap*>(picture.Graphic()) != nullptr;
+        case Outcome::Icon:
+            return dynamic_cast<TIcon*>(picture.Graphic()) != nullptr;
+        case Outcome::Metafile:
+            return dynamic_cast<TMetafile*>(picture.Graphic()) != nullptr;
+        default:
+            return false;
+    }
+}
+
+class PictureLoad : public ::testing::TestWithParam<LoadCase> {
+  protected:
+    // A picture already showing something, as in the window, counting its changes.
+    PictureLoad() {
+        Make(folder_.File("start.bmp"), Content::Bmp8x6);
+        picture_.LoadFromFile(folder_.File("start.bmp"));
+        picture_.OnChange = [this] { ++changes_; };
+    }
+
+    ScratchFolder folder_;
+    TPicture picture_;
+    int changes_ = 0;
+};
+
+TEST_P(PictureLoad, ChoosesTheKindByExtensionOrKeepsThePicture) {
+    const LoadCase& c = GetParam();
+    const std::string fileName = std::string(c.fileName).empty() ? "" : folder_.File(c.fileName);
+    if (!fileName.empty()) {
+        Make(fileName, c.content);
+    }
+    TGraphic* const before = picture_.Graphic();
+    switch (c.outcome) {
+        case Outcome::OpenError:
+            EXPECT_THROW(picture_.LoadFromFile(fileName), EFOpenError);
+            break;
+        case Outcome::GraphicError:
+            EXPECT_THROW(picture_.LoadFromFile(fileName), EInvalidGraphic);
+            break;
+        default:
+            picture_.LoadFromFile(fileName);
+            EXPECT_TRUE(HoldsKind(picture_, c.outcome));
+            EXPECT_EQ(picture_.Width(), c.width);
+            EXPECT_EQ(picture_.Height(), c.height);
+            EXPECT_EQ(changes_, 1);
+            return;
+    }
+    EXPECT_EQ(picture_.Graphic(), before);
+    EXPECT_EQ(picture_.Width(), 8);
+    EXPECT_EQ(picture_.Height(), 6);
+    EXPECT_EQ(changes_, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PictureLoad,
+    ::testing::Values(
+        LoadCase{"LowerCaseBmp", "a.bmp", Content::Bmp8x6, Outcome::Bitmap, 8, 6},
+        LoadCase{"UpperCaseBmp", "A.BMP", Content::Bmp8x6, Outcome::Bitmap, 8, 6},
+        LoadCase{"MixedCaseBmp", "a.bMp", Content::Bmp8x6, Outcome::Bitmap, 8, 6},
+        LoadCase{"DotsInTheName", "a.b.c.bmp", Content::Bmp8x6, Outcome::Bitmap, 8, 6},
+        LoadCase{"CorpusPalette8", "pal8.bmp", Content::CorpusPalette8, Outcome::Bitmap, 127, 64},
+        LoadCase{"Icon", "i.ico", Content::Icon32, Outcome::Icon, 32, 32},
+        LoadCase{"UpperCaseIcon", "I.ICO", Content::Icon32, Outcome::Icon, 32, 32},
+        LoadCase{"Wmf", "m.wmf", Content::Wmf, Outcome::Metafile, 96, 192},
+        LoadCase{"UpperCaseWmf", "M.WMF", Content::Wmf, Outcome::Metafile, 96, 192},
+        LoadCase{"Emf", "m.emf", Content::Emf, Outcome::Metafile, 96, 48},
+        LoadCase{"EmfUnderWmfName", "m.wmf", Content::Emf, Outcome::Metafile, 96, 48},
+        LoadCase{"UnknownExtension", "a.png", Content::Bmp8x6, Outcome::GraphicError},
+        LoadCase{"NoExtension", "bitmap", Content::Bmp8x6, Outcome::GraphicError},
+        LoadCase{"TrailingDot", "a.bmp.", Content::Bmp8x6, Outcome::GraphicError},
+        LoadCase{"EmptyName", "", Content::Nothing, Outcome::GraphicError},
+        LoadCase{"MissingFile", "none.bmp", Content::Nothing, Outcome::OpenError},
+        LoadCase{"FolderNamedBmp", "d.bmp", Content::Folder, Outcome::OpenError},
+        LoadCase{"GarbageBmp", "g.bmp", Content::Garbage, Outcome::GraphicError},
+        LoadCase{"EmptyBmp", "e.bmp", Content::Empty, Outcome::GraphicError},
+        LoadCase{"BmpUnderIconName", "b.ico", Content::Bmp8x6, Outcome::GraphicError},
+        LoadCase{"IconUnderBmpName", "i.bmp", Content::Icon32, Outcome::GraphicError},
+        LoadCase{"IconUnderEmfName", "i.emf", Content::Icon32, Outcome::GraphicError},
+        LoadCase{"GarbageIcon", "g.ico", Content::Garbage, Outcome::GraphicError},
+        LoadCase{"GarbageWmf", "g.wmf", Content::Garbage, Outcome::GraphicError}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Picture, NamesAnUnknownExtensionInItsMessage) {
+    TPicture picture;
+    try {
+        picture.LoadFromFile("/nowhere/picture.Png");
+        FAIL() << "no exception";
+    } catch (const EInvalidGraphic& error) {
+        EXPECT_EQ(error.Message(), "Unknown picture file extension (.png)");
+    }
+}
+
+TEST(Picture, IsEmptyAtFirst) {
+    TPicture picture;
+    EXPECT_EQ(picture.Graphic(), nullptr);
+    EXPECT_EQ(picture.Width(), 0);
+    EXPECT_EQ(picture.Height(), 0);
+}
+
+class PictureCanvasRefused : public ::testing::TestWithParam<Content> {};
+
+TEST_P(PictureCanvasRefused, UnlessThePictureHoldsABitmap) {
+    ScratchFolder folder;
+    TPicture picture;
+    if (GetParam() != Content::Nothing) {
+        const std::string fileName = folder.File(GetParam() == Content::Icon32 ? "p.ico"
+                                                 : GetParam() == Content::Wmf  ? "p.wmf"
+                                                                               : "p.emf");
+        Make(fileName, GetParam());
+        picture.LoadFromFile(fileName);
+    }
+    try {
+        picture.Canvas();
+        FAIL() << "no exception";
+    } catch (const EInvalidOperation& error) {
+        EXPECT_EQ(error.Message(), "Can only modify an image if it contains a bitmap");
+    }
+}
+
+std::string KindName(const ::testing::TestParamInfo<Content>& info) {
+    switch (info.param) {
+        case Content::Icon32:
+            return "Icon";
+        case Content::Wmf:
+            return "Wmf";
+        case Content::Emf:
+            return "Emf";
+        default:
+            return "Empty";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PictureCanvasRefused,
+                         ::testing::Values(Content::Nothing, Content::Icon32, Content::Wmf,
+                                           Content::Emf),
+                         KindName);
+
+TEST(Picture, CanvasOfABitmapReadsItsPixels) {
+    ScratchFolder folder;
+    Make(folder.File("p.bmp"), Content::Bmp8x6);
+    TPicture picture;
+    picture.LoadFromFile(folder.File("p.bmp"));
+    const bmp::Image expected = TrueColourPicture(8, 6);
+    for (std::int32_t y = 0; y < 6; ++y) {
+        for (std::int32_t x = 0; x < 8; ++x) {
+            const std::uint32_t rgb = expected.At(x, y);
+            EXPECT_EQ(picture.Canvas().GetPixel(x, y),
+                      RGBToColor(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF));
+        }
+    }
+}
+
+TEST(PictureSave, OfAnEmptyPictureWritesNothing) {
+    ScratchFolder folder;
+    TPicture().SaveToFile(folder.File("nothing.bmp"));
+    EXPECT_TRUE(folder.Names().empty());
+}
+
+TEST(PictureSave, WritesABitmapWhateverTheNameAndWithItsPixels) {
+    ScratchFolder folder;
+    Make(folder.File("p.bmp"), Content::CorpusPalette8);
+    TPicture picture;
+    picture.LoadFromFile(folder.File("p.bmp"));
+    picture.Canvas().SetPixel(3, 4, picture.Canvas().GetPixel(100, 50));
+    picture.SaveToFile(folder.File("saved.png"));
+    const auto& original = dynamic_cast<TBitmap&>(*picture.Graphic()).Image();
+    const bmp::Image saved = bmp::Decode(ReadBytes(folder.File("saved.png")));
+    EXPECT_EQ(saved.BitsPerPixel, 8);
+    EXPECT_EQ(saved.Palette, original.Palette);
+    EXPECT_EQ(saved.Values, original.Values);
+    EXPECT_EQ(saved.At(3, 4), original.At(100, 50));
+}
+
+class PictureSaveOriginalBytes : public ::testing::TestWithParam<Content> {};
+
+TEST_P(PictureSaveOriginalBytes, OfAnIconOrMetafile) {
+    ScratchFolder folder;
+    const std::string source = folder.File(GetParam() == Content::Icon32 ? "p.ico" : "p.emf");
+    Make(source, GetParam());
+    TPicture picture;
+    picture.LoadFromFile(source);
+    picture.SaveToFile(folder.File("copy.bmp"));
+    EXPECT_EQ(ReadBytes(folder.File("copy.bmp")), ReadBytes(source));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PictureSaveOriginalBytes,
+                         ::testing::Values(Content::Icon32, Content::Emf), KindName);
+
+TEST(PictureSave, ThatCannotCreateTheFileSaysSo) {
+    ScratchFolder folder;
+    Make(folder.File("p.bmp"), Content::Bmp8x6);
+    TPicture picture;
+    picture.LoadFromFile(folder.File("p.bmp"));
+    const std::string target = folder.File("missing/out.bmp");
+    try {
+        picture.SaveToFile(target);
+        FAIL() << "no exception";
+    } catch (const EFCreateError& error) {
+        EXPECT_THAT(error.Message(), ::testing::StartsWith("Cannot create file " + target));
+    }
+}
+
+// As on a full disk: the write of the new content fails part way.
+TEST(PictureSaveDeathTest, ThatFailsPartWayLeavesTheOldFileWhole) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScratchFolder folder;
+    const std::string target = folder.File("old.bmp");
+    Make(target, Content::CorpusPalette8);
+    const std::vector<std::uint8_t> old = ReadBytes(target);
+    WriteBytes(folder.File("big.bmp"), BmpBytes(64, 64));
+    TPicture picture;
+    picture.LoadFromFile(folder.File("big.bmp"));
+    const auto saveUnderTheLimit = [&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            picture.SaveToFile(target);
+        } catch (const EFCreateError& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            std::exit(0);
+        }
+        std::exit(1);
+    };
+    EXPECT_EXIT(saveUnderTheLimit(), ::testing::ExitedWithCode(0), "Cannot create file .*old.bmp");
+    EXPECT_EQ(ReadBytes(target), old);
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"big.bmp", "old.bmp"}));
+}
+
+class PictureAssign : public ::testing::Test {
+  protected:
+    PictureAssign() {
+        Make(folder_.File("p.bmp"), Content::Bmp8x6);
+        source_.LoadFromFile(folder_.File("p.bmp"));
+        copy_.OnChange = [this] { ++changes_; };
+    }
+
+    ScratchFolder folder_;
+    TPicture source_;
+    TPicture copy_;
+    int changes_ = 0;
+};
+
+TEST_F(PictureAssign, CopiesDeeplyInBothDirections) {
+    copy_.Assign(source_);
+    EXPECT_EQ(changes_, 1);
+    EXPECT_NE(copy_.Graphic(), source_.Graphic());
+    const TColor original = source_.Canvas().GetPixel(2, 2);
+    copy_.Canvas().SetPixel(2, 2, original ^ 0xFFFFFF);
+    EXPECT_EQ(source_.Canvas().GetPixel(2, 2), original);
+    EXPECT_EQ(copy_.Canvas().GetPixel(2, 2), original ^ 0xFFFFFF);
+    source_.Canvas().SetPixel(5, 1, 0);
+    EXPECT_NE(copy_.Canvas().GetPixel(5, 1), 0u);
+}
+
+TEST_F(PictureAssign, OfAnEmptyPictureEmptiesThisOne) {
+    copy_.Assign(source_);
+    copy_.Assign(TPicture());
+    EXPECT_EQ(copy_.Graphic(), nullptr);
+    EXPECT_EQ(copy_.Width(), 0);
+    EXPECT_EQ(changes_, 2);
+}
+
+TEST_F(PictureAssign, OfAnIconCopiesItsKindAndSize) {
+    Make(folder_.File("i.ico"), Content::Icon32);
+    source_.LoadFromFile(folder_.File("i.ico"));
+    copy_.Assign(source_);
+    EXPECT_NE(dynamic_cast<TIcon*>(copy_.Graphic()), nullptr);
+    EXPECT_EQ(copy_.Width(), 32);
+    EXPECT_EQ(copy_.Height(), 32);
+}
+
+TEST_F(PictureAssign, ToItselfKeepsThePicture) {
+    copy_.Assign(source_);
+    const TColor colour = copy_.Canvas().GetPixel(7, 5);
+    copy_.Assign(copy_);
+    EXPECT_EQ(copy_.Width(), 8);
+    EXPECT_EQ(copy_.Canvas().GetPixel(7, 5), colour);
+}
+
+}  // namespace
