@@ -1,0 +1,299 @@
+// Load image and Save on the real form: what they accept, what they refuse and what they leave
+// behind.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "Dialogs.h"
+#include "FormFixture.h"
+#include "Graphics.h"
+#include "TestPictures.h"
+
+using testpictures::DistinctColours;
+using testpictures::Scrambled;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const char* const kCannotOpen = "Unable to open specified file";
+const char* const kNotSquare =
+    "Picture is not of square dimensions. Torvelle is unable to proceed.";
+
+// A form showing a 10 x 10 picture after a run of 4 steps, so that anything a refused load
+// disturbed (picture, labels, grid) shows. The map's period on 10 x 10 is 30.
+class LoadOverScrambledPicture : public FormFixture {
+  protected:
+    void SetUp() override {
+        FormFixture::SetUp();
+        Load(WritePicture("first.bmp", loaded));
+        RunWith("4");
+        ASSERT_EQ(MessageTexts(), std::vector<std::string>{"Torvelle completed"});
+    }
+
+    void ExpectFormAsBefore() {
+        EXPECT_TRUE(SameColours(Scrambled(loaded, 4), Shown()));
+        EXPECT_EQ(form->Label4->Caption(), "10");
+        EXPECT_EQ(form->Label5->Caption(), "10");
+        // The grid still belongs to the picture: the rest of the period brings it back.
+        RunWith("26");
+        EXPECT_TRUE(SameColours(loaded, Shown()));
+    }
+
+    const bmp::Image loaded = DistinctColours(10, 10);
+};
+
+struct RefusedFile {
+    const char* Name;
+    const char* FileName;
+    Bytes (*Content)();  // null: the file does not exist
+    const char* Notice;
+};
+
+void PrintTo(const RefusedFile& value, std::ostream* out) {
+    *out << value.Name;
+}
+
+class LoadRefusesFile : public LoadOverScrambledPicture,
+                        public ::testing::WithParamInterface<RefusedFile> {};
+
+TEST_P(LoadRefusesFile, ShowsItsNoticeAndChangesNothing) {
+    const RefusedFile& refused = GetParam();
+    const std::string path = PathOf(refused.FileName);
+    if (refused.Content != nullptr) {
+        testpictures::WriteFile(path, refused.Content());
+    }
+
+    Load(path);
+
+    ASSERT_EQ(user->Messages().size(), 2u);
+    const ShownMessage& notice = user->Messages().back();
+    EXPECT_EQ(notice.Text, refused.Notice);
+    EXPECT_EQ(notice.ObjectName, kNoticeObjectName);
+    EXPECT_EQ(notice.Caption, "Torvelle");
+    EXPECT_EQ(notice.Icon, QMessageBox::NoIcon);
+    ExpectFormAsBefore();
+}
+
+Bytes SquareBmp() {
+    return bmp::Encode(DistinctColours(6, 6));
+}
+Bytes WideBmp() {
+    return bmp::Encode(DistinctColours(200, 100));
+}
+Bytes TallBmp() {
+    return bmp::Encode(DistinctColours(3, 4));
+}
+Bytes Garbage() {
+    return Bytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
+}
+Bytes Empty() {
+    return {};
+}
+Bytes WideIcon() {
+    Bytes icon = testpictures::IconFile(16);
+    icon[7] = 32;  // the directory entry's height
+    return icon;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, LoadRefusesFile,
+    ::testing::Values(RefusedFile{"MissingFile", "missing.bmp", nullptr, kCannotOpen},
+                      RefusedFile{"UnknownExtension", "square.png", SquareBmp, kCannotOpen},
+                      RefusedFile{"NoExtension", "square", SquareBmp, kCannotOpen},
+                      RefusedFile{"GarbageUnderBmp", "garbage.bmp", Garbage, kCannotOpen},
+                      RefusedFile{"EmptyFile", "empty.bmp", Empty, kCannotOpen},
+                      RefusedFile{"BitmapOnIconName", "square.ico", SquareBmp, kCannotOpen},
+                      RefusedFile{"Wide200By100", "wide.bmp", WideBmp, kNotSquare},
+                      RefusedFile{"Tall3By4", "tall.BMP", TallBmp, kNotSquare},
+                      RefusedFile{"WideIcon", "wide.ico", WideIcon, kNotSquare}),
+    [](const ::testing::TestParamInfo<RefusedFile>& info) { return info.param.Name; });
+
+// Square pictures that load but give no pixels to build a grid from.
+struct PixellessPicture {
+    const char* Name;
+    const char* FileName;
+    Bytes (*Content)();
+};
+
+void PrintTo(const PixellessPicture& value, std::ostream* out) {
+    *out << value.Name;
+}
+
+Bytes Icon16() {
+    return testpictures::IconFile(16);
+}
+Bytes Icon10() {
+    return testpictures::IconFile(10);
+}
+Bytes Metafile32() {
+    return testpictures::MetafileFile(32);
+}
+Bytes EnhancedMetafile32() {
+    return testpictures::EnhancedMetafileFile(847);
+}
+
+const auto kPixelless =
+    ::testing::Values(PixellessPicture{"Icon", "picture.ico", Icon16},
+                      PixellessPicture{"IconOfTheSameSize", "same.ICO", Icon10},
+                      PixellessPicture{"PlaceableMetafile", "picture.wmf", Metafile32},
+                      PixellessPicture{"EnhancedMetafile", "picture.emf", EnhancedMetafile32});
+
+const auto kPixellessName = [](const ::testing::TestParamInfo<PixellessPicture>& info) {
+    return std::string(info.param.Name);
+};
+
+class LoadPixellessOverPicture : public LoadOverScrambledPicture,
+                                 public ::testing::WithParamInterface<PixellessPicture> {};
+
+TEST_P(LoadPixellessOverPicture, ReportsAndPutsBackPictureLabelsAndGrid) {
+    const std::string path = PathOf(GetParam().FileName);
+    testpictures::WriteFile(path, GetParam().Content());
+
+    Load(path);
+
+    ASSERT_EQ(user->Messages().size(), 2u);
+    const ShownMessage& report = user->Messages().back();
+    EXPECT_EQ(report.Text, "Can only modify an image if it contains a bitmap.");
+    EXPECT_EQ(report.ObjectName, kErrorReportObjectName);
+    EXPECT_EQ(report.Caption, "Torvelle");
+    EXPECT_EQ(report.Icon, QMessageBox::Critical);
+    ExpectFormAsBefore();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pixelless, LoadPixellessOverPicture, kPixelless, kPixellessName);
+
+class LoadPixellessFirst : public FormFixture,
+                           public ::testing::WithParamInterface<PixellessPicture> {};
+
+TEST_P(LoadPixellessFirst, ReportsAndLeavesTheFormEmpty) {
+    const std::string path = PathOf(GetParam().FileName);
+    testpictures::WriteFile(path, GetParam().Content());
+
+    Load(path);
+
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{"Can only modify an image if it contains a bitmap."});
+    EXPECT_TRUE(ShowsNothing());
+    EXPECT_EQ(form->Label4->Caption(), "0");
+    EXPECT_EQ(form->Label5->Caption(), "0");
+    // With no grid and no picture a run has nothing to paint.
+    RunWith("3");
+    EXPECT_EQ(user->Messages().back().Text, "Torvelle completed");
+    EXPECT_EQ(form->ProgressBar1->Max(), 0);
+    EXPECT_TRUE(ShowsNothing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pixelless, LoadPixellessFirst, kPixelless, kPixellessName);
+
+class LoadCommand : public FormFixture {};
+
+TEST_F(LoadCommand, UpperCaseExtensionLoadsLikeLowerCase) {
+    const bmp::Image loaded = DistinctColours(12, 12);
+    Load(WritePicture("PICTURE.BMP", loaded));
+    EXPECT_TRUE(user->Messages().empty());
+    EXPECT_TRUE(SameColours(loaded, Shown()));
+    EXPECT_EQ(form->Label4->Caption(), "12");
+}
+
+TEST_F(LoadCommand, LargerPictureLoadsWholeAndLabelsShowItsSize) {
+    const bmp::Image loaded = DistinctColours(1000, 1000);
+    Load(WritePicture("large.bmp", loaded));
+    EXPECT_TRUE(user->Messages().empty());
+    EXPECT_EQ(form->Label4->Caption(), "1000");
+    EXPECT_EQ(form->Label5->Caption(), "1000");
+    EXPECT_TRUE(SameColours(loaded, Shown()));
+    // The wider caption makes the label grow.
+    EXPECT_GT(form->Label4->Width(), 6);
+}
+
+TEST_F(LoadCommand, NewPictureStartsFromItsOwnPlacesAfterEarlierRuns) {
+    const bmp::Image first = DistinctColours(8, 8);
+    Load(WritePicture("first.bmp", first));
+    RunWith("2");
+    const bmp::Image second = DistinctColours(10, 10);
+    Load(WritePicture("second.bmp", second));
+    EXPECT_TRUE(SameColours(second, Shown()));
+    RunWith("1");
+    EXPECT_TRUE(SameColours(Scrambled(second, 1), Shown()));
+}
+
+TEST_F(LoadOverScrambledPicture, CancelledDialogChangesNothingAndSaysNothing) {
+    const std::string chosenBefore = form->OpenDialog1->FileName();
+    user->CancelFileDialog();
+    form->BitBtn1->Click();
+    EXPECT_EQ(user->PendingFileAnswers(), 0);
+    EXPECT_EQ(user->Messages().size(), 1u);
+    EXPECT_EQ(form->OpenDialog1->FileName(), chosenBefore);
+    ExpectFormAsBefore();
+}
+
+TEST_F(LoadCommand, CancelledDialogBeforeAnyLoadSaysNothing) {
+    user->CancelFileDialog();
+    form->BitBtn1->Click();
+    EXPECT_EQ(user->PendingFileAnswers(), 0);
+    EXPECT_TRUE(user->Messages().empty());
+    EXPECT_TRUE(ShowsNothing());
+    EXPECT_EQ(form->Label4->Caption(), "0");
+}
+
+class SaveCommand : public FormFixture {};
+
+TEST_F(SaveCommand, BeforeAnyLoadWritesNothing) {
+    const std::string path = PathOf("nothing.bmp");
+    SaveAs(path);
+    EXPECT_EQ(user->PendingFileAnswers(), 0);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path)));
+    EXPECT_TRUE(user->Messages().empty());
+}
+
+TEST_F(SaveCommand, UnderPngNameWritesBitmapOfTheLoadedDepth) {
+    const bmp::Image loaded = testpictures::PaletteIndexed(16);
+    Load(WritePicture("indexed.bmp", loaded));
+    RunWith("5");
+    const std::string path = PathOf("scrambled.png");
+    SaveAs(path);
+
+    const bmp::Image saved = bmp::Decode(testpictures::ReadFile(path));
+    EXPECT_EQ(saved.BitsPerPixel, 8);
+    EXPECT_EQ(saved.Palette, loaded.Palette);
+    EXPECT_TRUE(SameColours(Scrambled(loaded, 5), saved));
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Torvelle completed"});
+}
+
+TEST_F(SaveCommand, ReplacesAnExistingFileWithoutAsking) {
+    const bmp::Image loaded = DistinctColours(8, 8);
+    const std::string path = WritePicture("picture.bmp", loaded);
+    Load(path);
+    RunWith("1");
+    SaveAs(path);
+    EXPECT_TRUE(SameColours(Scrambled(loaded, 1), bmp::Decode(testpictures::ReadFile(path))));
+    EXPECT_EQ(user->Messages().size(), 1u);
+}
+
+TEST_F(SaveCommand, CancelledDialogWritesNothing) {
+    Load(WritePicture("picture.bmp", DistinctColours(8, 8)));
+    user->CancelFileDialog();
+    form->Button1->Click();
+    EXPECT_EQ(user->PendingFileAnswers(), 0);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"picture.bmp"});
+}
+
+TEST_F(SaveCommand, FailedSaveIsReportedAndWritesNothing) {
+    Load(WritePicture("picture.bmp", DistinctColours(8, 8)));
+    RunWith("1");
+    const std::string path = PathOf("missing/picture.bmp");
+
+    SaveAs(path);
+
+    EXPECT_EQ(user->PendingFileAnswers(), 0);
+    ASSERT_EQ(user->Messages().size(), 2u);
+    const ShownMessage& report = user->Messages().back();
+    EXPECT_EQ(report.ObjectName, kErrorReportObjectName);
+    EXPECT_EQ(report.Text.rfind("Cannot create file " + path, 0), 0u) << report.Text;
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{"picture.bmp"});
+}
+
+}  // namespace

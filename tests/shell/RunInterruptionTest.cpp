@@ -1,0 +1,146 @@
+// Commands that the user starts while a run is processing its messages, and closing the window
+// in the middle of a run. Each nested command is started from a zero timer armed just before the
+// run, so it fires inside the run's first round of message processing, after column 0.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTimer>
+
+#include "FormFixture.h"
+#include "Graphics.h"
+#include "TestPictures.h"
+
+using testpictures::DistinctColours;
+using testpictures::Scrambled;
+
+namespace {
+
+class RunInterrupted : public FormFixture {
+  protected:
+    // Runs `during` once, inside the next run's message processing.
+    void DuringNextRun(std::function<void()> during) {
+        QTimer::singleShot(0, [during = std::move(during)] { during(); });
+    }
+};
+
+TEST_F(RunInterrupted, LoadDuringRunStopsTheRunAndKeepsTheNewPicture) {
+    const bmp::Image first = DistinctColours(64, 64);
+    const bmp::Image second = DistinctColours(10, 10);
+    Load(WritePicture("first.bmp", first));
+    const std::string secondPath = WritePicture("second.bmp", second);
+    DuringNextRun([&] { Load(secondPath); });
+
+    RunWith("5");
+
+    EXPECT_TRUE(user->Messages().empty()) << "an interrupted run shows no notice";
+    EXPECT_EQ(form->ProgressBar1->Position(), 0);
+    EXPECT_EQ(form->Edit1->Text(), "5");
+    EXPECT_EQ(form->Label4->Caption(), "10");
+    EXPECT_EQ(form->Label5->Caption(), "10");
+    EXPECT_TRUE(SameColours(second, Shown())) << "the old run painted into the new picture";
+    // The new grid is whole and untouched: a full period brings the new picture back.
+    RunWith("30");
+    EXPECT_TRUE(SameColours(second, Shown()));
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Torvelle completed"});
+}
+
+TEST_F(RunInterrupted, LoadOfLargerPictureDuringRunIsNotOverrunByTheOldSize) {
+    const bmp::Image first = DistinctColours(8, 8);
+    const bmp::Image second = DistinctColours(40, 40);
+    Load(WritePicture("first.bmp", first));
+    const std::string secondPath = WritePicture("second.bmp", second);
+    DuringNextRun([&] { Load(secondPath); });
+
+    RunWith("1");
+
+    EXPECT_TRUE(user->Messages().empty());
+    EXPECT_TRUE(SameColours(second, Shown()));
+    RunWith("1");
+    EXPECT_TRUE(SameColours(Scrambled(second, 1), Shown()));
+}
+
+TEST_F(RunInterrupted, RefusedLoadDuringRunLetsTheRunFinish) {
+    const bmp::Image loaded = DistinctColours(10, 10);
+    Load(WritePicture("picture.bmp", loaded));
+    const std::string iconPath = PathOf("picture.ico");
+    testpictures::WriteFile(iconPath, testpictures::IconFile(10));
+    DuringNextRun([&] { Load(iconPath); });
+
+    RunWith("7");
+
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{"Can only modify an image if it contains a bitmap.",
+                                        "Torvelle completed"}));
+    EXPECT_TRUE(SameColours(Scrambled(loaded, 7), Shown()));
+    EXPECT_EQ(form->Edit1->Text(), "1");
+}
+
+TEST_F(RunInterrupted, NestedRunWorksOnTheSameGridAndTheOuterRunCarriesOn) {
+    const bmp::Image loaded = DistinctColours(10, 10);
+    Load(WritePicture("picture.bmp", loaded));
+    DuringNextRun([&] { RunWith("1"); });
+
+    RunWith("1");
+
+    // Column 0 moved once in the outer run, then every pixel once in the nested run, then the
+    // outer run moved columns 1 to 9 once more: every pixel has made two steps. (The picture may
+    // still show a few pixels of the nested run's paint, so a run of 0 repaints every pixel where
+    // its record now is.)
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{"Torvelle completed", "Torvelle completed"}));
+    EXPECT_EQ(form->ProgressBar1->Position(), 0);
+    EXPECT_EQ(form->Edit1->Text(), "1");
+    RunWith("0");
+    EXPECT_TRUE(SameColours(Scrambled(loaded, 2), Shown()));
+}
+
+TEST_F(RunInterrupted, NestedSaveWritesThePictureAsItIsMidRun) {
+    const bmp::Image loaded = DistinctColours(10, 10);
+    Load(WritePicture("picture.bmp", loaded));
+    const std::string savedPath = PathOf("midway.bmp");
+    bmp::Image shownWhenSaving;
+    DuringNextRun([&] {
+        shownWhenSaving = Shown();
+        SaveAs(savedPath);
+    });
+
+    RunWith("3");
+
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(savedPath)));
+    const bmp::Image saved = bmp::Decode(testpictures::ReadFile(savedPath));
+    EXPECT_TRUE(SameColours(shownWhenSaving, saved));
+    EXPECT_FALSE(SameColours(loaded, saved)) << "column 0 was already painted";
+    EXPECT_TRUE(SameColours(Scrambled(loaded, 3), Shown()));
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Torvelle completed"});
+}
+
+TEST_F(RunInterrupted, ClosingTheWindowStopsTheRunSilently) {
+    const bmp::Image loaded = DistinctColours(64, 64);
+    Load(WritePicture("picture.bmp", loaded));
+    DuringNextRun([&] { form->Close(); });
+
+    RunWith("5");
+
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_TRUE(user->Messages().empty());
+    EXPECT_EQ(form->ProgressBar1->Position(), 0);
+    EXPECT_EQ(form->Edit1->Text(), "5");
+}
+
+TEST_F(RunInterrupted, ClosingTheWindowDuringARunEndsTheMessageLoop) {
+    const bmp::Image loaded = DistinctColours(64, 64);
+    Load(WritePicture("picture.bmp", loaded));
+    form->Edit1->SetText("5");
+    // Once the loop runs: press Run; once the run processes messages: close the window.
+    QTimer::singleShot(0, [&] {
+        DuringNextRun([&] { form->Close(); });
+        form->BitBtn3->Click();
+    });
+
+    Application->Run();
+
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_TRUE(user->Messages().empty());
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QTemporaryDir>
+
+#include "Application.h"
+#include "BmpImage.h"
+#include "ModalAnswerer.h"
+#include "Unit1.h"
+
+// The real main form, created as the program creates it, with a user answering its modal windows
+// and a temporary folder for the pictures of one test.
+class FormFixture : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string PathOf(const std::string& fileName) const;
+    // Writes `picture` as a BMP file called `fileName` in the test's folder; returns its path.
+    std::string WritePicture(const std::string& fileName, const bmp::Image& picture) const;
+
+    // Load image, choosing `path` in the open dialog.
+    void Load(const std::string& path);
+    // Run with `count` typed into the count field.
+    void RunWith(const std::string& count);
+    // Save, choosing `path` in the save dialog.
+    void SaveAs(const std::string& path);
+
+    // The displayed picture's pixels; fails the test unless it holds a bitmap.
+    bmp::Image Shown() const;
+    bool ShowsNothing() const;
+    std::vector<std::string> MessageTexts() const;
+
+    std::unique_ptr<TApplication> application;
+    TForm1* form = nullptr;
+    std::unique_ptr<ModalAnswerer> user;
+    QTemporaryDir folder;
+};
+
+// Colour-for-colour comparison of two pictures of the same size (stored values may differ only
+// where a palette holds a colour twice).
+::testing::AssertionResult SameColours(const bmp::Image& expected, const bmp::Image& actual);

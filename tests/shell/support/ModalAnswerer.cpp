@@ -1,0 +1,68 @@
+#include "ModalAnswerer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+
+ModalAnswerer::ModalAnswerer() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
+    timer_.start(1);
+}
+
+ModalAnswerer::~ModalAnswerer() {
+    timer_.stop();
+}
+
+void ModalAnswerer::ChooseFile(const std::string& path) {
+    fileAnswers_.emplace_back(path);
+}
+
+void ModalAnswerer::CancelFileDialog() {
+    fileAnswers_.emplace_back(std::nullopt);
+}
+
+void ModalAnswerer::Poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) {
+        return;
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        AnswerMessageBox(box);
+    } else if (qobject_cast<QFileDialog*>(modal) != nullptr) {
+        AnswerFileDialog(modal);
+    }
+}
+
+void ModalAnswerer::AnswerFileDialog(QWidget* modal) {
+    auto* dialog = static_cast<QFileDialog*>(modal);
+    if (fileAnswers_.empty()) {
+        ++unscriptedFileDialogs_;
+        dialog->reject();
+        return;
+    }
+    const std::optional<std::string> answer = fileAnswers_.front();
+    fileAnswers_.pop_front();
+    if (!answer) {
+        dialog->reject();
+        return;
+    }
+    dialog->selectFile(QString::fromStdString(*answer));
+    // Confirms as the dialog's own button does (QFileDialog keeps accept() protected).
+    static_cast<QDialog*>(dialog)->accept();
+}
+
+void ModalAnswerer::AnswerMessageBox(QMessageBox* box) {
+    ShownMessage message;
+    message.ObjectName = box->objectName().toStdString();
+    message.Caption = box->windowTitle().toStdString();
+    message.Text = box->text().toStdString();
+    message.Icon = box->icon();
+    for (QAbstractButton* button : box->buttons()) {
+        message.Buttons.push_back(button->text().remove(QLatin1Char('&')).toStdString());
+    }
+    messages_.push_back(message);
+    if (OnMessage) {
+        OnMessage(message);
+    }
+    box->buttons().isEmpty() ? box->accept() : box->buttons().front()->click();
+}
