@@ -31,24 +31,48 @@ void PixelColours::BuildIndexed() {
         indexColours_[index] = ColourOfByCodec(index);
     }
     decode_ = Decode::Indexed;
-    for (std::uint32_t index = 0; index < entries; ++index) {
-        const TColor colour = indexColours_[index];
-        RememberPaletteValue(colour, ValueForByCodec(colour, index));
-    }
     encode_ = Encode::Palette;
+    // Cuckoo hashing can fail for an unlucky set of colours; other seeds almost surely succeed.
+    for (std::uint32_t seed = 0; seed < 16; ++seed) {
+        if (BuildPaletteTables(seed)) {
+            return;
+        }
+    }
+    paletteTables_ = {};  // every look-up misses, and the codec answers
 }
 
-void PixelColours::RememberPaletteValue(TColor colour, std::uint32_t value) {
-    for (std::size_t slot = SlotOf(colour);; slot = (slot + 1) % PaletteSlots) {
-        PaletteSlot& candidate = palette_[slot];
-        if (candidate.value >= 0 && candidate.colour == colour) {
-            return;
-        }
-        if (candidate.value < 0) {
-            candidate = PaletteSlot{colour, static_cast<std::int32_t>(value)};
-            return;
+bool PixelColours::BuildPaletteTables(std::uint32_t seed) {
+    paletteTables_ = {};
+    paletteTables_[0].seed = seed * 0x6A09E667u;
+    paletteTables_[0].multiplier = 0x9E3779B1u + 2 * seed;
+    paletteTables_[1].seed = ~seed * 0xBB67AE85u;
+    paletteTables_[1].multiplier = 0x85EBCA77u + 2 * seed;
+    for (std::uint32_t index = 0; index < indexColours_.size(); ++index) {
+        const TColor colour = indexColours_[index];
+        // A colour the palette repeats is written as the entry the codec chooses.
+        if (FindPaletteValue(colour) < 0 &&
+            !InsertPaletteValue(colour, ValueForByCodec(colour, index))) {
+            return false;
         }
     }
+    return true;
+}
+
+// Puts the colour in its place in the first table, moving any colour there to its place in the
+// other table, and so on, until a place is free.
+bool PixelColours::InsertPaletteValue(TColor colour, std::uint32_t value) {
+    std::uint32_t key = colour | Occupied;
+    constexpr int MaxMoves = 64;
+    for (int move = 0; move < MaxMoves; ++move) {
+        PaletteTable& table = paletteTables_[move % 2];
+        const std::uint32_t slot = table.SlotOf(key & ~Occupied);
+        std::swap(key, table.keys[slot]);
+        std::swap(value, table.values[slot]);
+        if (key == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void PixelColours::BuildChannels(const bmp::ChannelMasks& masks) {

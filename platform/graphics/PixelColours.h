@@ -32,7 +32,7 @@ class PixelColours {
             return (previous & keptBits_) | red_.values[colour & 0xFF] |
                    green_.values[(colour >> 8) & 0xFF] | blue_.values[(colour >> 16) & 0xFF];
         }
-        const std::int32_t index = FindPaletteValue(colour & 0x00FFFFFF);
+        const std::int64_t index = FindPaletteValue(colour & 0x00FFFFFF);
         return index >= 0 ? static_cast<std::uint32_t>(index) : ValueForByCodec(colour, previous);
     }
 
@@ -49,28 +49,40 @@ class PixelColours {
         std::array<std::uint32_t, 256> values{};
     };
 
-    // Open addressing over twice as many slots as a palette has entries.
-    static constexpr std::size_t PaletteSlots = 512;
-    struct PaletteSlot {
-        TColor colour = 0;
-        std::int32_t value = -1;  // -1: empty
+    // Palette colours by cuckoo hashing: a colour sits in one of two places, one per table, so
+    // a look-up reads both without a loop and without a branch that depends on the colour.
+    static constexpr std::uint32_t SlotBits = 9;
+    static constexpr std::uint32_t SlotsPerTable = 1u << SlotBits;
+    static constexpr std::uint32_t Occupied = 0x01000000;  // above every colour
+    struct PaletteTable {
+        std::uint32_t seed = 0;
+        std::uint32_t multiplier = 1;                     // odd
+        std::array<std::uint32_t, SlotsPerTable> keys{};  // colour | Occupied, 0 when empty
+        std::array<std::uint32_t, SlotsPerTable> values{};
+        std::uint32_t SlotOf(TColor colour) const {
+            return ((colour ^ seed) * multiplier) >> (32 - SlotBits);
+        }
     };
 
-    static std::size_t SlotOf(TColor colour) { return (colour * 0x9E3779B1u) >> (32 - 9); }
-    std::int32_t FindPaletteValue(TColor colour) const {
-        for (std::size_t slot = SlotOf(colour);; slot = (slot + 1) % PaletteSlots) {
-            const PaletteSlot& candidate = palette_[slot];
-            if (candidate.value < 0 || candidate.colour == colour) {
-                return candidate.value;
-            }
-        }
+    // The palette value that shows `colour` exactly, or -1 when there is none (or the tables
+    // could not be built, which leaves the choice to the codec).
+    std::int64_t FindPaletteValue(TColor colour) const {
+        const std::uint32_t key = colour | Occupied;
+        const std::uint32_t first = paletteTables_[0].SlotOf(colour);
+        const std::uint32_t second = paletteTables_[1].SlotOf(colour);
+        const std::int64_t inSecond = paletteTables_[1].keys[second] == key
+                                          ? std::int64_t{paletteTables_[1].values[second]}
+                                          : std::int64_t{-1};
+        return paletteTables_[0].keys[first] == key ? std::int64_t{paletteTables_[0].values[first]}
+                                                    : inSecond;
     }
 
     void BuildIndexed();
     void BuildChannels(const bmp::ChannelMasks& masks);
     bool BuildChannelColours(Channel& channel, std::uint32_t mask, TColor component);
     void BuildChannelValues(Channel& channel, int levelShift);
-    void RememberPaletteValue(TColor colour, std::uint32_t value);
+    bool BuildPaletteTables(std::uint32_t seed);
+    bool InsertPaletteValue(TColor colour, std::uint32_t value);
     TColor ColourOfByCodec(std::uint32_t value) const;
     std::uint32_t ValueForByCodec(TColor colour, std::uint32_t previous) const;
 
@@ -78,7 +90,7 @@ class PixelColours {
     Decode decode_ = Decode::Codec;
     Encode encode_ = Encode::Palette;
     std::vector<TColor> indexColours_;
-    std::array<PaletteSlot, PaletteSlots> palette_{};
+    std::array<PaletteTable, 2> paletteTables_{};
     Channel red_;
     Channel green_;
     Channel blue_;

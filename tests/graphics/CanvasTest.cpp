@@ -209,6 +209,10 @@ struct BadImageCase {
     void (*spoil)(bmp::Image&);
 };
 
+void PrintTo(const BadImageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class BitmapRefusesImage : public ::testing::TestWithParam<BadImageCase> {};
 
 TEST_P(BitmapRefusesImage, ThatItsCanvasCouldNotUseSafely) {

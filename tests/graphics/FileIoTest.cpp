@@ -46,6 +46,10 @@ struct UnreadableCase {
     const char* reason;
 };
 
+void PrintTo(const UnreadableCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ReadWholeFileRefuses : public ::testing::TestWithParam<UnreadableCase> {};
 
 TEST_P(ReadWholeFileRefuses, WithEFOpenErrorNamingTheFile) {
@@ -123,6 +127,10 @@ struct UnwritableCase {
     const char* name;
     std::string (*make)(const ScratchFolder&);  // gives the target name
 };
+
+void PrintTo(const UnwritableCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class WriteFileAtomicallyFails : public ::testing::TestWithParam<UnwritableCase> {};
 

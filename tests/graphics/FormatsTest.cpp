@@ -16,6 +16,10 @@ struct SizeCase {
     std::int32_t height;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 std::string CaseName(const ::testing::TestParamInfo<SizeCase>& info) {
     return info.param.name;
 }
@@ -64,6 +68,10 @@ struct RefusedCase {
     std::function<std::vector<std::uint8_t>()> file;
     const char* reason;  // the end of the message
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::string RefusedName(const ::testing::TestParamInfo<RefusedCase>& info) {
     return info.param.name;

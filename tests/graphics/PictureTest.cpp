@@ -65,6 +65,10 @@ struct LoadCase {
     std::int32_t height = 0;
 };
 
+void PrintTo(const LoadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 bool HoldsKind(const TPicture& picture, Outcome kind) {
     switch (kind) {
         case Outcome::Bitmap:
