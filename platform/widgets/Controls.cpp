@@ -6,10 +6,11 @@
 #include <QApplication>
 #include <QPalette>
 
-TControl::TControl(TComponent* owner, QWidget* widget) : TComponent(owner), widget_(widget) {
+TControl::TControl(TComponent* owner, QWidget* widget, Placement placement)
+    : TComponent(owner), widget_(widget) {
     auto* ownerControl = dynamic_cast<TControl*>(owner);
-    // A window (a form) stays top-level whoever owns it.
-    if (ownerControl != nullptr && ownerControl->Widget() != nullptr && !widget->isWindow()) {
+    if (placement == Placement::InOwner && ownerControl != nullptr &&
+        ownerControl->Widget() != nullptr) {
         widget->setParent(ownerControl->Widget());
         if (ownerControl->Widget()->isVisible()) {
             widget->show();

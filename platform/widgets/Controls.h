@@ -43,8 +43,10 @@ class TControl : public TComponent {
     QWidget* Widget() const { return widget_; }
 
   protected:
-    // Takes `widget` over and places it inside the owner's widget, if the owner has one.
-    TControl(TComponent* owner, QWidget* widget);
+    enum class Placement { InOwner, TopLevel };
+    // Takes `widget` over and places it inside the owner's widget, if the owner has one, unless
+    // it is a window of its own.
+    TControl(TComponent* owner, QWidget* widget, Placement placement = Placement::InOwner);
     // Lets a control adjust the size it is given (a label follows its text).
     virtual void BoundsChanged() {}
 

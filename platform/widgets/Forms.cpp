@@ -1,7 +1,9 @@
 #include "Forms.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QIcon>
+#include <QImageReader>
 
 #include "Application.h"
 #include "Exceptions.h"
@@ -22,7 +24,7 @@ class FormWindow : public QWidget {
     TForm* form_;
 };
 
-TForm::TForm(TComponent* owner) : TControl(owner, new FormWindow(this)) {
+TForm::TForm(TComponent* owner) : TControl(owner, new FormWindow(this), Placement::TopLevel) {
     SetBorderIcons({TBorderIcon::biSystemMenu, TBorderIcon::biMinimize, TBorderIcon::biMaximize});
     Widget()->setAutoFillBackground(true);
     SetColor(colour_);
@@ -107,8 +109,10 @@ void TForm::SetFont(const TFont& font) {
 }
 
 void TForm::SetIcon(const std::string& resourcePathOrFile) {
-    const QIcon icon(QString::fromStdString(resourcePathOrFile));
-    if (icon.isNull()) {
+    const QString path = QString::fromStdString(resourcePathOrFile);
+    // QIcon itself accepts any name and shows nothing: check that a picture can be read.
+    const QIcon icon(path);
+    if (!QFile::exists(path) || !QImageReader(path).canRead() || icon.isNull()) {
         throw EFOpenError("Cannot open icon \"" + resourcePathOrFile + "\"");
     }
     Widget()->setWindowIcon(icon);

@@ -1,0 +1,188 @@
+#include <stdexcept>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "Application.h"
+#include "Buttons.h"
+#include "Dialogs.h"
+#include "ErrorReport.h"
+#include "Forms.h"
+#include "support/ApplicationFixture.h"
+#include "support/ModalHelpers.h"
+
+namespace {
+
+struct FullStopCase {
+    const char* name;
+    std::string message;
+    std::string shown;
+};
+
+const FullStopCase kFullStopCases[] = {
+    {"EndsInLetter", "Cannot create file out.bmp", "Cannot create file out.bmp."},
+    {"EndsInDigit", "Error 42", "Error 42."},
+    {"EndsInQuote", "'abc' is not a valid integer value", "'abc' is not a valid integer value."},
+    {"EndsInFullStop", "Already finished.", "Already finished."},
+    {"EndsInBlank", "Trailing blank ", "Trailing blank "},
+    {"EndsInDoubleQuote", "Named \"x\"", "Named \"x\""},
+    {"EndsInExclamation", "Stop!", "Stop!"},
+    {"EndsInClosingParenthesis", "(aside)", "(aside)"},
+    {"EndsInApostrophe", "it's '", "it's '"},
+    {"EndsInComma", "list,", "list,"},
+    {"EndsInHyphen", "dash-", "dash-"},
+    {"EndsInSlashJustAboveFullStop", "path/", "path/."},
+    {"EndsInColon", "reason:", "reason:."},
+    {"EndsInTilde", "approx~", "approx~."},
+    {"EndsInNonAsciiByte", "caf\xC3\xA9", "caf\xC3\xA9."},
+    {"EmptyStaysEmpty", "", ""},
+    {"OnlyFullStop", ".", "."},
+};
+
+class ErrorReportTextTest : public ::testing::TestWithParam<FullStopCase> {};
+
+TEST_P(ErrorReportTextTest, AddsFullStopOnlyAfterCharactersAboveFullStop) {
+    EXPECT_EQ(ErrorReportText(GetParam().message), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, ErrorReportTextTest, ::testing::ValuesIn(kFullStopCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using ErrorReportTest = ApplicationFixture;
+
+TEST_F(ErrorReportTest, ShowExceptionIsModalStopBoxCaptionedWithTitle) {
+    modal::MessageBoxSeen seen;
+    auto answer = modal::AcceptMessageBox(&seen);
+    App().ShowException(EConvertError("'x' is not a valid integer value"));
+    ASSERT_TRUE(answer.Done());
+    EXPECT_EQ(seen.text, "'x' is not a valid integer value.");
+    EXPECT_EQ(seen.caption, "Torvelle");
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, std::vector<std::string>{"OK"});
+    EXPECT_EQ(seen.objectName, kErrorReportObjectName);
+}
+
+TEST_F(ErrorReportTest, CaptionFollowsTheTitle) {
+    App().SetTitle("Another title");
+    modal::MessageBoxSeen seen;
+    auto answer = modal::AcceptMessageBox(&seen);
+    App().ShowException(Exception("Boom"));
+    ASSERT_TRUE(answer.Done());
+    EXPECT_EQ(seen.caption, "Another title");
+    EXPECT_EQ(seen.text, "Boom.");
+}
+
+TEST_F(ErrorReportTest, HandleExceptionIgnoresAbort) {
+    modal::MessageBoxSeen seen;
+    auto answer = modal::AcceptMessageBox(&seen);
+    try {
+        throw EAbort();
+    } catch (...) {
+        App().HandleException();
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(answer.Done()) << "reported: " << seen.text;
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+struct HandledCase {
+    const char* name;
+    std::function<void()> thrower;
+    std::string shown;
+};
+
+const HandledCase kHandledCases[] = {
+    {"ExceptionShowsItsMessage", [] { throw EConvertError("'1 ' is not a valid integer value"); },
+     "'1 ' is not a valid integer value."},
+    {"ForeignExceptionShowsEmptyReport", [] { throw std::runtime_error("not ours"); }, ""},
+    {"NonExceptionShowsEmptyReport", [] { throw 42; }, ""},
+};
+
+class HandleExceptionTest : public ApplicationFixture,
+                            public ::testing::WithParamInterface<HandledCase> {};
+
+TEST_P(HandleExceptionTest, ReportsThroughTheErrorReport) {
+    modal::MessageBoxSeen seen;
+    auto answer = modal::AcceptMessageBox(&seen);
+    try {
+        GetParam().thrower();
+    } catch (...) {
+        App().HandleException();
+    }
+    ASSERT_TRUE(answer.Done());
+    EXPECT_EQ(seen.text, GetParam().shown);
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.objectName, kErrorReportObjectName);
+}
+
+INSTANTIATE_TEST_SUITE_P(Thrown, HandleExceptionTest, ::testing::ValuesIn(kHandledCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using ButtonHandlerTest = ApplicationFixture;
+
+TEST_F(ButtonHandlerTest, HandlerExceptionIsReportedAndTheLoopCarriesOn) {
+    TForm* form = nullptr;
+    App().CreateForm(form);
+    auto* failing = new TBitBtn(form);
+    auto* closing = new TButton(form);
+    failing->OnClick = [](TObject*) { throw EConvertError("'abc' is not a valid integer value"); };
+    int closingClicks = 0;
+    bool reportOpenWhenClosing = true;
+    closing->OnClick = [&](TObject*) {
+        ++closingClicks;
+        reportOpenWhenClosing = QApplication::activeModalWidget() != nullptr;
+        form->Close();
+    };
+
+    // The failing click arrives through the loop of Run; once its report is dismissed, the
+    // next click must still be served by that loop.
+    modal::MessageBoxSeen seen;
+    auto answer = modal::OnNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        seen.text = box->text().toStdString();
+        box->buttons().first()->click();
+        QTimer::singleShot(0, closing->Widget(), [closing] {
+            static_cast<QAbstractButton*>(closing->Widget())->click();
+        });
+    });
+    QTimer::singleShot(0, failing->Widget(),
+                       [failing] { static_cast<QAbstractButton*>(failing->Widget())->click(); });
+    App().Run();
+
+    ASSERT_TRUE(answer.Done());
+    EXPECT_EQ(seen.text, "'abc' is not a valid integer value.");
+    EXPECT_EQ(closingClicks, 1);
+    EXPECT_FALSE(reportOpenWhenClosing);
+    EXPECT_TRUE(App().Terminated());
+}
+
+TEST_F(ButtonHandlerTest, AbortFromHandlerIsSilent) {
+    TForm* form = nullptr;
+    App().CreateForm(form);
+    auto* button = new TButton(form);
+    bool ran = false;
+    button->OnClick = [&](TObject*) {
+        ran = true;
+        throw EAbort();
+    };
+    auto answer = modal::AcceptMessageBox(static_cast<modal::MessageBoxSeen*>(nullptr));
+    button->Click();
+    QApplication::processEvents();
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(answer.Done());
+}
+
+TEST_F(ButtonHandlerTest, ClickPassesTheButtonAsSender) {
+    TForm* form = nullptr;
+    App().CreateForm(form);
+    auto* button = new TButton(form);
+    TObject* sender = nullptr;
+    button->OnClick = [&](TObject* s) { sender = s; };
+    static_cast<QAbstractButton*>(button->Widget())->click();
+    EXPECT_EQ(sender, button);
+}
+
+}  // namespace
