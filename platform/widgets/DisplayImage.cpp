@@ -15,6 +15,17 @@ std::vector<QRgb> PaletteTable(const bmp::Image& image) {
     return table;
 }
 
+template <class ColourOfValue>
+void FillDisplay(QImage& display, const bmp::Image& image, ColourOfValue colourOf) {
+    const std::uint32_t* stored = image.Values.data();
+    for (std::int32_t y = 0; y < image.Height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(display.scanLine(y));
+        for (std::int32_t x = 0; x < image.Width; ++x, ++stored) {
+            line[x] = colourOf(*stored);
+        }
+    }
+}
+
 }  // namespace
 
 QImage DisplayImageOf(const bmp::Image& image) {
@@ -27,15 +38,18 @@ QImage DisplayImageOf(const bmp::Image& image) {
     if (display.isNull()) {
         return display;
     }
-    const bool indexed = image.BitsPerPixel <= 8;
-    const std::vector<QRgb> table = indexed ? PaletteTable(image) : std::vector<QRgb>{};
-    const std::uint32_t* stored = image.Values.data();
-    for (std::int32_t y = 0; y < image.Height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(display.scanLine(y));
-        for (std::int32_t x = 0; x < image.Width; ++x, ++stored) {
-            line[x] = indexed ? table[*stored & (table.size() - 1)]
-                              : 0xFF000000u | bmp::ColourOf(image, *stored);
-        }
+    if (image.BitsPerPixel <= 8) {
+        const std::vector<QRgb> table = PaletteTable(image);
+        FillDisplay(display, image,
+                    [&](std::uint32_t value) { return table[value & (table.size() - 1)]; });
+    } else if (image.BitsPerPixel == 24) {
+        // Stored as the colour itself.
+        FillDisplay(display, image,
+                    [](std::uint32_t value) { return 0xFF000000u | (value & 0xFFFFFFu); });
+    } else {
+        const bmp::ColourLookup lookup(image);
+        FillDisplay(display, image,
+                    [&](std::uint32_t value) { return 0xFF000000u | lookup.ColourOf(value); });
     }
     return display;
 }
