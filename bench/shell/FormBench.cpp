@@ -1,0 +1,173 @@
+// Times the real main form offscreen and prints the figures:
+//  - a Run of a 1024 x 1024 picture, count 1 and count 10^6, against 1024 x the measured length
+//    of one Sleep(1) (the one-millisecond pause per column is the design; the rest should be
+//    close to free, target ratio <= 1.25);
+//  - Load image of a 2048 x 2048 24-bit BMP (decode, display, grid) and its peak memory per pixel.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "Application.h"
+#include "BmpImage.h"
+#include "SystemCalls.h"
+#include "Unit1.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Answers the form's modal windows as a quick user would: the file dialog with `fileName` (or
+// cancels it when empty), a message box at once, noting when it appeared.
+class QuickUser {
+  public:
+    QuickUser() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
+        timer_.start(1);
+    }
+    std::string fileName;
+    Clock::time_point lastMessageShown;
+
+  private:
+    void Answer() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible()) {
+            return;
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            lastMessageShown = Clock::now();
+            std::printf("    (message: %s)\n", box->text().toStdString().c_str());
+            box->buttons().front()->click();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            if (fileName.empty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(QString::fromStdString(fileName));
+            static_cast<QDialog*>(dialog)->accept();
+        }
+    }
+    QTimer timer_;
+};
+
+std::string WriteDistinctPicture(const QTemporaryDir& folder, std::int32_t side) {
+    bmp::Image picture;
+    picture.Width = side;
+    picture.Height = side;
+    picture.BitsPerPixel = 24;
+    picture.Values.resize(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
+    for (std::size_t i = 0; i < picture.Values.size(); ++i) {
+        picture.Values[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFFu;
+    }
+    const std::vector<std::uint8_t> bytes = bmp::Encode(picture);
+    const std::string path = folder.filePath(QString("picture-%1.bmp").arg(side)).toStdString();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+double MeanSleepOneMilliseconds() {
+    constexpr int kRounds = 500;
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < kRounds; ++i) {
+        Sleep(1);
+    }
+    return MillisecondsSince(start) / kRounds;
+}
+
+// Kilobytes of a "VmXxx:" line of /proc/self/status.
+long StatusKilobytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0) {
+            return std::stol(line.substr(field.size() + 1));
+        }
+    }
+    return -1;
+}
+
+// Starts a fresh peak: the kernel sets VmHWM back to the present resident size.
+void ResetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void BenchLoad(TForm1& form, QuickUser& user, const QTemporaryDir& folder) {
+    constexpr std::int32_t kSide = 2048;
+    const std::string path = WriteDistinctPicture(folder, kSide);
+
+    user.fileName.clear();
+    Clock::time_point start = Clock::now();
+    form.BitBtn1->Click();
+    const double dialogOnly = MillisecondsSince(start);
+
+    user.fileName = path;
+    ResetPeakMemory();
+    const long residentBefore = StatusKilobytes("VmRSS");
+    start = Clock::now();
+    form.BitBtn1->Click();
+    const double load = MillisecondsSince(start);
+    const long peak = StatusKilobytes("VmHWM");
+    const long residentAfter = StatusKilobytes("VmRSS");
+    const double pixels = static_cast<double>(kSide) * kSide;
+
+    std::printf("Load image %dx%d 24-bit BMP: %.1f ms (of which the file dialog %.1f ms)\n", kSide,
+                kSide, load, dialogOnly);
+    std::printf("  peak memory above the start of the load: %.1f MB = %.1f bytes per pixel\n",
+                (peak - residentBefore) / 1024.0, (peak - residentBefore) * 1024.0 / pixels);
+    std::printf("  kept after the load (picture, display copy, grid): %.1f bytes per pixel\n",
+                (residentAfter - residentBefore) * 1024.0 / pixels);
+}
+
+void BenchRun(TForm1& form, QuickUser& user, const QTemporaryDir& folder, double sleepOne) {
+    constexpr std::int32_t kSide = 1024;
+    user.fileName = WriteDistinctPicture(folder, kSide);
+    form.BitBtn1->Click();
+    for (const char* count : {"1", "1000000"}) {
+        form.Edit1->SetText(count);
+        const Clock::time_point start = Clock::now();
+        form.BitBtn3->Click();
+        const double run =
+            std::chrono::duration<double, std::milli>(user.lastMessageShown - start).count();
+        const double floor = kSide * sleepOne;
+        std::printf(
+            "Run %dx%d, count %s: %.1f ms until the notice; 1024 x Sleep(1) = %.1f ms; "
+            "ratio %.3f (target <= 1.25); %.3f ms per column beyond the pause\n",
+            kSide, kSide, count, run, floor, run / floor, (run - floor) / kSide);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    TApplication application(argc, argv);
+    Application->SetTitle("Torvelle");
+    Application->CreateForm(Form1);
+    Form1->Show();
+    Application->ProcessMessages();
+    QTemporaryDir folder;
+    QuickUser user;
+
+    const double sleepOne = MeanSleepOneMilliseconds();
+    std::printf("Sleep(1) lasts %.4f ms on average\n", sleepOne);
+    BenchLoad(*Form1, user, folder);
+    BenchRun(*Form1, user, folder, sleepOne);
+    return 0;
+}
