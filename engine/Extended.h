@@ -26,18 +26,28 @@ struct Extended {
         return value;
     }
 
+    // The two parts of a whole number's encoding: the 64-bit mantissa and the 16 bits of sign
+    // and exponent that follow it.
+    struct TBits {
+        std::uint64_t Mantissa;
+        std::uint16_t SignAndExponent;
+    };
+
     // The exact encoding of a whole number, built with integer operations only; it is bit for
     // bit what converting the number to long double gives.
-    static Extended FromWhole(std::uint64_t value) {
-        Extended result;
-        if (value != 0) {
-            const int leadingZeros = std::countl_zero(value);
-            const std::uint64_t mantissa = value << leadingZeros;
-            const std::uint16_t signAndExponent =
-                static_cast<std::uint16_t>(kBias + 63 - leadingZeros);
-            std::memcpy(result.Bytes, &mantissa, sizeof mantissa);
-            std::memcpy(result.Bytes + 8, &signAndExponent, sizeof signAndExponent);
+    static TBits WholeBits(std::uint64_t value) {
+        if (value == 0) {
+            return {0, 0};
         }
+        const int leadingZeros = std::countl_zero(value);
+        return {value << leadingZeros, static_cast<std::uint16_t>(kBias + 63 - leadingZeros)};
+    }
+
+    static Extended FromWhole(std::uint64_t value) {
+        const TBits bits = WholeBits(value);
+        Extended result;
+        std::memcpy(result.Bytes, &bits.Mantissa, sizeof bits.Mantissa);
+        std::memcpy(result.Bytes + 8, &bits.SignAndExponent, sizeof bits.SignAndExponent);
         return result;
     }
 

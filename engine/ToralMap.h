@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "CallbackRef.h"
 #include "PixelGrid.h"
 
 struct TToralPoint {
@@ -16,8 +17,24 @@ TToralPoint ToralStep(long double x, long double y, std::int32_t W, std::int32_t
 using WritePixelFn = std::function<void(std::int32_t column, std::int32_t row, TColor colour)>;
 using ColumnDoneFn = std::function<void()>;
 
+using TPixelWriterRef = TCallbackRef<void(std::int32_t, std::int32_t, TColor)>;
+using TColumnDoneRef = TCallbackRef<void()>;
+
 // Advances every record of `grid` by `count` steps in grid order, stores its new place, paints its
 // colour there and calls `columnDone` after each grid column. A count of zero or less moves
-// nothing and repaints every pixel where it is. Refuses a grid whose size differs from W x H.
+// nothing and repaints every pixel where it is. Refuses a grid whose size differs from W x H
+// (std::invalid_argument). Exceptions from either callback propagate at once.
+void RunToralMapWith(TPixelGrid& grid, std::int32_t W, std::int32_t H, std::int32_t count,
+                     TPixelWriterRef write, TColumnDoneRef columnDone);
+
+inline void RunToralMap(TPixelGrid& grid, std::int32_t W, std::int32_t H, std::int32_t count,
+                        const WritePixelFn& write, const ColumnDoneFn& columnDone) {
+    RunToralMapWith(grid, W, H, count, TPixelWriterRef(write), TColumnDoneRef(columnDone));
+}
+
+// Any other callables, lambdas above all, are called directly instead of through std::function.
+template <class Write, class ColumnDone>
 void RunToralMap(TPixelGrid& grid, std::int32_t W, std::int32_t H, std::int32_t count,
-                 const WritePixelFn& write, const ColumnDoneFn& columnDone);
+                 Write&& write, ColumnDone&& columnDone) {
+    RunToralMapWith(grid, W, H, count, TPixelWriterRef(write), TColumnDoneRef(columnDone));
+}

@@ -1,0 +1,269 @@
+// Figures for the pixel grid and the toral map run: build cost, run cost at several counts, the
+// step-by-step baseline, the flat-array floor and the grid's memory, then the ratios that matter.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "MapMatrix.h"
+#include "PixelGrid.h"
+#include "ToralMap.h"
+
+namespace {
+
+std::atomic<std::uint64_t> allocatedBytes{0};
+
+}  // namespace
+
+// Counting every allocation lets the program report what a grid really costs on the heap.
+void* operator new(std::size_t size) {
+    allocatedBytes.fetch_add(size, std::memory_order_relaxed);
+    if (void* block = std::malloc(size == 0 ? 1 : size)) {
+        return block;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
+
+namespace {
+
+const std::int32_t kSizes[] = {256, 1024, 4096};
+const std::int32_t kCounts[] = {1, 192, 1000000, 2147483647};
+
+std::vector<TColor> SourcePicture(std::int32_t n) {
+    std::vector<TColor> pixels(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
+    for (std::size_t k = 0; k < pixels.size(); ++k) {
+        pixels[k] = static_cast<TColor>(k * 2654435761u);
+    }
+    return pixels;
+}
+
+std::unique_ptr<TPixelGrid> BuildFrom(const std::vector<TColor>& picture, std::int32_t n) {
+    return BuildPixelGrid(n, n, [&picture, n](std::int32_t column, std::int32_t row) {
+        return picture[static_cast<std::size_t>(row) * static_cast<std::size_t>(n) +
+                       static_cast<std::size_t>(column)];
+    });
+}
+
+void Build(benchmark::State& state, std::int32_t n) {
+    const std::vector<TColor> picture = SourcePicture(n);
+    for (auto _ : state) {
+        auto grid = BuildFrom(picture, n);
+        benchmark::DoNotOptimize(grid->Records().data());
+    }
+    state.SetItemsProcessed(state.iterations() * n * n);
+}
+
+void PutEveryRecordAtItsCell(TPixelGrid& grid) {
+    for (std::int32_t i = 0; i < grid.Width(); ++i) {
+        for (std::int32_t j = 0; j < grid.Height(); ++j) {
+            grid.Cell(i, j).X = Extended::FromWhole(static_cast<std::uint64_t>(i));
+            grid.Cell(i, j).Y = Extended::FromWhole(static_cast<std::uint64_t>(j));
+        }
+    }
+}
+
+void Run(benchmark::State& state, std::int32_t n, std::int32_t count) {
+    auto grid = BuildFrom(SourcePicture(n), n);
+    std::vector<TColor> canvas(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
+    std::int64_t columns = 0;
+    // Lambdas, as the window passes them.
+    const auto write = [&canvas, n](std::int32_t column, std::int32_t row, TColor colour) {
+        canvas[static_cast<std::size_t>(row) * static_cast<std::size_t>(n) +
+               static_cast<std::size_t>(column)] = colour;
+    };
+    const auto columnDone = [&columns] { ++columns; };
+    for (auto _ : state) {
+        // Every timed run starts from the loaded picture, so it scatters the colours exactly as
+        // the floor does for the same count.
+        state.PauseTiming();
+        PutEveryRecordAtItsCell(*grid);
+        state.ResumeTiming();
+        RunToralMap(*grid, n, n, count, write, columnDone);
+        benchmark::DoNotOptimize(canvas.data());
+    }
+    benchmark::DoNotOptimize(columns);
+    state.SetItemsProcessed(state.iterations() * n * n);
+}
+
+// The map as first written: every pixel takes `count` floating-point steps.
+void Literal(benchmark::State& state, std::int32_t n, std::int32_t count) {
+    auto grid = BuildFrom(SourcePicture(n), n);
+    std::vector<TColor> canvas(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
+    const WritePixelFn write = [&canvas, n](std::int32_t column, std::int32_t row, TColor colour) {
+        canvas[static_cast<std::size_t>(row) * static_cast<std::size_t>(n) +
+               static_cast<std::size_t>(column)] = colour;
+    };
+    for (auto _ : state) {
+        for (std::int32_t i = 0; i < n; ++i) {
+            for (std::int32_t j = 0; j < n; ++j) {
+                TMappedPixel& record = grid->Cell(i, j);
+                long double x = record.X;
+                long double y = record.Y;
+                for (std::int32_t step = 0; step < count; ++step) {
+                    const TToralPoint next = ToralStep(x, y, n, n);
+                    x = next.X;
+                    y = next.Y;
+                }
+                record.X = x;
+                record.Y = y;
+                write(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), record.Color);
+            }
+        }
+        benchmark::DoNotOptimize(canvas.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n * n);
+}
+
+// What the memory system allows: N^2 colours read in order from one flat array (laid out like the
+// grid, column after column) and moved to their places under the same matrix power in another,
+// positions stepped incrementally, no records and no callbacks.
+void Floor(benchmark::State& state, std::int32_t n, std::int32_t count) {
+    const std::vector<TColor> source = SourcePicture(n);
+    std::vector<TColor> target(source.size());
+    const std::uint64_t size = static_cast<std::uint64_t>(n);
+    for (auto _ : state) {
+        const TMapMatrix m =
+            ToralMatrixPower(static_cast<std::uint32_t>(n), static_cast<std::uint64_t>(count));
+        const TColor* from = source.data();
+        std::uint64_t columnX = 0;  // A * i mod n
+        std::uint64_t columnY = 0;  // C * i mod n
+        for (std::uint64_t i = 0; i < size; ++i) {
+            std::uint64_t x = columnX;
+            std::uint64_t y = columnY;
+            for (std::uint64_t j = 0; j < size; ++j) {
+                target[y * size + x] = from[i * size + j];
+                x += m.B;
+                x -= x >= size ? size : 0;
+                y += m.D;
+                y -= y >= size ? size : 0;
+            }
+            columnX += m.A;
+            columnX -= columnX >= size ? size : 0;
+            columnY += m.C;
+            columnY -= columnY >= size ? size : 0;
+        }
+        benchmark::DoNotOptimize(target.data());
+    }
+    state.SetItemsProcessed(state.iterations() * n * n);
+}
+
+// Keeps each benchmark's time per iteration for the summary. The ratios use CPU time: the
+// machine is shared, and wall-clock time also counts the waits for the other programs on it.
+class TRecordingReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                seconds_[run.run_name.function_name] =
+                    run.cpu_accumulated_time / static_cast<double>(run.iterations);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    double Seconds(const std::string& name) const {
+        const auto found = seconds_.find(name);
+        return found == seconds_.end() ? 0.0 : found->second;
+    }
+
+  private:
+    std::map<std::string, double> seconds_;
+};
+
+std::string Name(const char* kind, std::int32_t n, std::int32_t count = 0) {
+    std::string name = std::string(kind) + "/N:" + std::to_string(n);
+    return count == 0 ? name : name + "/count:" + std::to_string(count);
+}
+
+void RegisterAll() {
+    for (const std::int32_t n : kSizes) {
+        benchmark::RegisterBenchmark(Name("Build", n).c_str(), Build, n)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        for (const std::int32_t count : kCounts) {
+            benchmark::RegisterBenchmark(Name("Run", n, count).c_str(), Run, n, count)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+            benchmark::RegisterBenchmark(Name("Floor", n, count).c_str(), Floor, n, count)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+    }
+    for (const std::int32_t count : {1, 192}) {
+        benchmark::RegisterBenchmark(Name("Literal", 1024, count).c_str(), Literal, 1024, count)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1);
+    }
+}
+
+// Heap bytes per pixel of a freshly built grid, without the fixed-size grid object itself.
+double GridBytesPerPixel(std::int32_t n) {
+    const std::vector<TColor> picture = SourcePicture(n);
+    const std::uint64_t before = allocatedBytes.load();
+    auto grid = BuildFrom(picture, n);
+    const std::uint64_t after = allocatedBytes.load();
+    const std::uint64_t total = after - before;
+    std::printf("  grid heap bytes, N = %d: %llu (%zu of them the grid object)\n", n,
+                static_cast<unsigned long long>(total), sizeof(TPixelGrid));
+    return static_cast<double>(total - sizeof(TPixelGrid)) / (static_cast<double>(n) * n);
+}
+
+void PrintRatio(const char* what, double ratio, const char* target, bool met) {
+    std::printf("  %-52s %10.2f   target %-8s %s\n", what, ratio, target, met ? "met" : "MISSED");
+}
+
+void PrintSummary(const TRecordingReporter& times) {
+    std::printf("\nSummary (CPU time per run)\n");
+    for (const std::int32_t n : kSizes) {
+        std::printf("  build time per pixel, N = %-5d %29.2f ns\n", n,
+                    times.Seconds(Name("Build", n)) * 1e9 / (static_cast<double>(n) * n));
+    }
+    const double bytes = GridBytesPerPixel(4096);
+    PrintRatio("grid bytes per pixel, N = 4096", bytes, "<= 24", bytes <= 24.0);
+    for (const std::int32_t n : {1024, 4096}) {
+        const double ratio =
+            times.Seconds(Name("Run", n, 2147483647)) / times.Seconds(Name("Run", n, 192));
+        const std::string what = "run(2^31 - 1) / run(192), N = " + std::to_string(n);
+        PrintRatio(what.c_str(), ratio, "<= 1.2", ratio <= 1.2);
+    }
+    const double speedUp =
+        times.Seconds(Name("Literal", 1024, 192)) / times.Seconds(Name("Run", 1024, 192));
+    PrintRatio("literal(192) / run(192), N = 1024", speedUp, ">= 250", speedUp >= 250.0);
+    for (const std::int32_t count : kCounts) {
+        const double ratio =
+            times.Seconds(Name("Run", 4096, count)) / times.Seconds(Name("Floor", 4096, count));
+        const std::string what = "run / floor, N = 4096, count " + std::to_string(count);
+        PrintRatio(what.c_str(), ratio, "<= 2", ratio <= 2.0);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RegisterAll();
+    TRecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintSummary(reporter);
+    benchmark::Shutdown();
+    return 0;
+}
