@@ -1,0 +1,168 @@
+#include "CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
+#include <exception>
+#include <limits>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "FramesJob.h"
+#include "PeriodJob.h"
+#include "ScrambleBatch.h"
+#include "Usage.h"
+#include "WholeNumber.h"
+
+#ifndef TORVELLE_VERSION
+#error "TORVELLE_VERSION must be defined by the build"
+#endif
+
+namespace {
+
+constexpr std::uint64_t kLargestCount = std::numeric_limits<std::int64_t>::max();
+
+struct ScrambleOptions {
+    std::uint64_t Count = 1;
+    std::string OutputDir;
+    std::vector<std::string> Files;
+};
+
+struct FramesOptions {
+    std::uint64_t Count = 1;
+    std::uint64_t Every = 1;
+    std::string Input;
+    std::string Folder;
+};
+
+// Digits only, from `smallest` to the largest count: CLI11 alone would also take "0x10" or
+// "1e3", and would call "abc" out of range.
+CLI::Validator CountRange(std::uint64_t smallest) {
+    return CLI::Validator(
+        [smallest](std::string& text) -> std::string {
+            const auto value = ParseWholeNumber(text, kLargestCount);
+            if (value && *value >= smallest) {
+                return {};
+            }
+            return "must be a whole number from " + std::to_string(smallest) + " to " +
+                   std::to_string(kLargestCount) + ", not " + text;
+        },
+        "", "COUNT");
+}
+
+void AddCountOption(CLI::App& command, std::uint64_t& count, const std::string& what) {
+    command.add_option("-n,--count", count, what + " (0 to 9223372036854775807, default 1)")
+        ->check(CountRange(0))
+        ->type_name("COUNT");
+}
+
+CLI::App* AddScrambleCommand(CLI::App& app, const std::string& name, const std::string& summary,
+                             ScrambleOptions& options) {
+    CLI::App* command = app.add_subcommand(name, summary);
+    AddCountOption(*command, options.Count, "Number of iterations");
+    command
+        ->add_option("--output-dir", options.OutputDir,
+                     "Write every input, under its own name, into this folder")
+        ->type_name("DIR");
+    command->add_option("files", options.Files, "INPUT OUTPUT, or the inputs with --output-dir")
+        ->required()
+        ->type_name("FILE");
+    return command;
+}
+
+CLI::App* AddFramesCommand(CLI::App& app, FramesOptions& options) {
+    CLI::App* command = app.add_subcommand(
+        "frames",
+        "Write the picture as it is after 0, K, 2K, ... iterations up to COUNT, as "
+        "frame_000000.bmp, frame_000001.bmp, ... in DIR");
+    AddCountOption(*command, options.Count, "Iterations to go through");
+    command->add_option("--every", options.Every, "Iterations between frames (default 1)")
+        ->check(CountRange(1))
+        ->type_name("K");
+    command->add_option("input", options.Input, "The square BMP picture")
+        ->required()
+        ->type_name("INPUT");
+    command->add_option("dir", options.Folder, "Folder for the frames (created when missing)")
+        ->required()
+        ->type_name("DIR");
+    return command;
+}
+
+CLI::App* AddPeriodCommand(CLI::App& app, std::string& sizeOrFile) {
+    CLI::App* command = app.add_subcommand(
+        "period", "Print how many iterations bring an N x N picture back to itself");
+    command->add_option("size", sizeOrFile, "The side N of the picture, or a square BMP file")
+        ->required()
+        ->type_name("N|FILE");
+    return command;
+}
+
+std::string FailureMessage(const CLI::App* app, const CLI::Error& error) {
+    return "torvelle-cli: " + std::string(error.what()) + "\nRun " + app->get_name() +
+           " --help for more information.\n";
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+                   bool errIsTerminal) {
+    CLI::App app{
+        "Torvelle scrambles square BMP pictures with the discrete cat map "
+        "(x, y) -> ((x + y) mod N, (x + 2y) mod N).",
+        "torvelle-cli"};
+    app.set_version_flag("--version", std::string("torvelle-cli ") + TORVELLE_VERSION);
+    // At most one: a stray word then reads as an unexpected argument, not a missing command.
+    app.require_subcommand(0, 1);
+    app.failure_message(FailureMessage);
+
+    ScrambleOptions scrambleOptions;
+    ScrambleOptions unscrambleOptions;
+    FramesOptions framesOptions;
+    std::string sizeOrFile;
+    CLI::App* scramble =
+        AddScrambleCommand(app, "scramble", "Apply COUNT iterations of the map", scrambleOptions);
+    CLI::App* unscramble = AddScrambleCommand(app, "unscramble", "Undo COUNT iterations of the map",
+                                              unscrambleOptions);
+    CLI::App* frames = AddFramesCommand(app, framesOptions);
+    CLI::App* period = AddPeriodCommand(app, sizeOrFile);
+
+    try {
+        app.parse(argc, argv);
+        if (scramble->parsed() || unscramble->parsed()) {
+            const bool forward = scramble->parsed();
+            const ScrambleOptions& options = forward ? scrambleOptions : unscrambleOptions;
+            const auto pairs = PlanOutputs(options.Files, options.OutputDir);
+            return ScrambleAll(pairs, options.OutputDir, options.Count,
+                               forward ? Direction::Forward : Direction::Backward, err)
+                       ? 0
+                       : 1;
+        }
+        if (frames->parsed()) {
+            ProgressBar progress(err, errIsTerminal,
+                                 FrameCount(framesOptions.Count, framesOptions.Every));
+            WriteFrames(framesOptions.Input, framesOptions.Folder, framesOptions.Count,
+                        framesOptions.Every, progress);
+            return 0;
+        }
+        if (period->parsed()) {
+            SizeArgument(sizeOrFile);  // a bad number is wrong usage, checked before any work
+            out << PeriodOf(sizeOrFile) << '\n';
+            return 0;
+        }
+        err << "torvelle-cli: Give a command\n" << app.help();
+        return 2;
+    } catch (const CLI::ParseError& error) {
+        const int code = app.exit(error, out, err);
+        return code == 0 ? 0 : 2;
+    } catch (const EUsage& error) {
+        err << "torvelle-cli: " << error.what() << '\n';
+        return 2;
+    } catch (const std::bad_alloc&) {
+        err << "torvelle-cli: Not enough memory for this picture\n";
+        return 1;
+    } catch (const std::exception& error) {
+        err << "torvelle-cli: " << error.what() << '\n';
+        return 1;
+    }
+}

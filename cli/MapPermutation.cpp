@@ -1,0 +1,60 @@
+#include "MapPermutation.h"
+
+#include <stdexcept>
+
+#include "MapMatrix.h"
+
+namespace {
+
+std::uint32_t AddModulo(std::uint32_t a, std::uint32_t b, std::uint32_t n) {
+    const std::uint64_t sum = std::uint64_t{a} + b;
+    return static_cast<std::uint32_t>(sum >= n ? sum - n : sum);
+}
+
+}  // namespace
+
+MapPermutation::MapPermutation(std::uint32_t n, std::uint64_t count) : n_(n) {
+    if (n == 0) {
+        throw std::invalid_argument("a picture to scramble needs at least one pixel");
+    }
+    const TMapMatrix m = ToralMatrixPower(n, count);
+    movesNothing_ = m.A == 1 % n && m.B == 0 && m.C == 0 && m.D == 1 % n;
+    columnStep_ = {static_cast<std::uint32_t>(m.A), static_cast<std::uint32_t>(m.C)};
+    rowStep_ = {static_cast<std::uint32_t>(m.B), static_cast<std::uint32_t>(m.D)};
+}
+
+MapPermutation::Place MapPermutation::Step(Place from, Place by) const {
+    return {AddModulo(from.X, by.X, n_), AddModulo(from.Y, by.Y, n_)};
+}
+
+template <int Bytes>
+void MapPermutation::ScatterPacked(const std::uint8_t* from, std::span<std::uint32_t> to) const {
+    const std::size_t side = n_;
+    std::size_t source = 0;
+    Place rowStart{0, 0};
+    for (std::uint32_t y = 0; y < n_; ++y) {
+        Place target = rowStart;
+        for (std::uint32_t x = 0; x < n_; ++x, ++source) {
+            to[std::size_t{target.Y} * side + target.X] = PackedValueAt<Bytes>(from, source);
+            target = Step(target, columnStep_);
+        }
+        rowStart = Step(rowStart, rowStep_);
+    }
+}
+
+void MapPermutation::Scatter(const PackedValues& from, std::span<std::uint32_t> to) const {
+    const std::size_t count = std::size_t{n_} * n_;
+    if (from.Size() != count || to.size() != count) {
+        throw std::invalid_argument("the values do not fill an n x n picture");
+    }
+    switch (from.BytesPerValue()) {
+        case 1:
+            return ScatterPacked<1>(from.Data(), to);
+        case 2:
+            return ScatterPacked<2>(from.Data(), to);
+        case 3:
+            return ScatterPacked<3>(from.Data(), to);
+        default:
+            return ScatterPacked<4>(from.Data(), to);
+    }
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ScrambleJob.h"
+
+struct FilePair {
+    std::string Input;
+    std::string Output;
+};
+
+// What to write where: without `outputDir`, exactly INPUT OUTPUT; with it, every file is an input
+// written under its own name into `outputDir`. Throws EUsage for any other shape, or when two
+// inputs would end up in the same output file.
+std::vector<FilePair> PlanOutputs(const std::vector<std::string>& files,
+                                  const std::string& outputDir);
+
+// Scrambles every pair, going on past a failed file; each failure is reported on `err`. Creates
+// `outputDir` when it is given and missing. Returns true when every file was written.
+bool ScrambleAll(const std::vector<FilePair>& pairs, const std::string& outputDir,
+                 std::uint64_t count, Direction direction, std::ostream& err);

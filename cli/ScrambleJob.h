@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum class Direction { Forward, Backward };
+
+// The forward steps that undo `count` steps on an n x n picture: the rest of the period.
+std::uint64_t StepsUndoing(std::uint32_t n, std::uint64_t count);
+
+// Reads the square picture in `input`, moves every pixel `count` steps of the map (Backward: back
+// along its orbit) and writes the result to `output`, which may be `input` itself. Throws an
+// Exception naming the file when it cannot be read, is not square or cannot be written.
+void ScrambleFile(const std::string& input, const std::string& output, std::uint64_t count,
+                  Direction direction);

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "Exceptions.h"
+
+// Arguments that do not make a valid command: reported with exit code 2, before any work starts.
+class EUsage : public Exception {
+  public:
+    using Exception::Exception;
+};
