@@ -1,3 +1,4 @@
+#include <new>
 #include <utility>
 
 #include "BitmapState.h"
@@ -65,7 +66,14 @@ TBitmap::TBitmap(bmp::Image image) : TBitmap() {
 TBitmap::~TBitmap() = default;
 
 void TBitmap::LoadFromFile(const std::string& fileName) {
-    bmp::Image image = bmp::Decode(ReadWholeFile(fileName));
+    bmp::Image image;
+    try {
+        image = bmp::Decode(ReadWholeFile(fileName));
+    } catch (const std::bad_alloc&) {
+        // A small file may claim a picture of hundreds of millions of pixels (a run-length
+        // encoded one can); where memory runs out, that is a file that cannot be loaded.
+        throw Exception("Not enough memory to load " + fileName);
+    }
     state_->Replace(std::move(image));
 }
 

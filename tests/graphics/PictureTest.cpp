@@ -170,6 +170,29 @@ TEST(Picture, IsEmptyAtFirst) {
     EXPECT_EQ(picture.Height(), 0);
 }
 
+// A 70-byte run-length encoded file claiming 16384 x 16384 pixels: decoding it needs a
+// gigabyte. Where memory is short, loading must fail with an Exception like any bad file.
+TEST(PictureDeathTest, ThatRunsOutOfMemoryFailsWithAnException) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto loadWithLittleMemory = [] {
+        const rlimit limit{512u << 20, 512u << 20};
+        ::setrlimit(RLIMIT_AS, &limit);
+        TPicture picture;
+        try {
+            picture.LoadFromFile(TORVELLE_TEST_DATA "/graphics/huge-rle8.bmp");
+        } catch (const Exception& error) {
+            std::fprintf(stderr, "%s\n", error.what());
+            std::exit(picture.Graphic() == nullptr ? 0 : 2);
+        }
+        std::exit(1);
+    };
+    // Any Exception will do: a reader that refuses the file before allocating is as good.
+    EXPECT_EXIT(loadWithLittleMemory(), ::testing::ExitedWithCode(0), "");
+}
+
 class PictureCanvasRefused : public ::testing::TestWithParam<Content> {};
 
 TEST_P(PictureCanvasRefused, UnlessThePictureHoldsABitmap) {
