@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -28,6 +29,14 @@ using Clock = std::chrono::steady_clock;
 
 double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Processor time of this process so far, in milliseconds: unlike the wall clock it does not
+// grow when other programs keep the processors busy.
+double ProcessorMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
 }
 
 // Answers the form's modal windows as a quick user would: the file dialog with `fileName` (or
@@ -119,14 +128,18 @@ void BenchLoad(TForm1& form, QuickUser& user, const QTemporaryDir& folder) {
     ResetPeakMemory();
     const long residentBefore = StatusKilobytes("VmRSS");
     start = Clock::now();
+    const double processorStart = ProcessorMilliseconds();
     form.BitBtn1->Click();
     const double load = MillisecondsSince(start);
+    const double loadProcessor = ProcessorMilliseconds() - processorStart;
     const long peak = StatusKilobytes("VmHWM");
     const long residentAfter = StatusKilobytes("VmRSS");
     const double pixels = static_cast<double>(kSide) * kSide;
 
-    std::printf("Load image %dx%d 24-bit BMP: %.1f ms (of which the file dialog %.1f ms)\n", kSide,
-                kSide, load, dialogOnly);
+    std::printf(
+        "Load image %dx%d 24-bit BMP: %.1f ms, %.1f ms of processor time (the file "
+        "dialog alone: %.1f ms)\n",
+        kSide, kSide, load, loadProcessor, dialogOnly);
     std::printf("  peak memory above the start of the load: %.1f MB = %.1f bytes per pixel\n",
                 (peak - residentBefore) / 1024.0, (peak - residentBefore) * 1024.0 / pixels);
     std::printf("  kept after the load (picture, display copy, grid): %.1f bytes per pixel\n",
@@ -140,14 +153,18 @@ void BenchRun(TForm1& form, QuickUser& user, const QTemporaryDir& folder, double
     for (const char* count : {"1", "1000000"}) {
         form.Edit1->SetText(count);
         const Clock::time_point start = Clock::now();
+        const double processorStart = ProcessorMilliseconds();
         form.BitBtn3->Click();
         const double run =
             std::chrono::duration<double, std::milli>(user.lastMessageShown - start).count();
+        const double processor = ProcessorMilliseconds() - processorStart;
         const double floor = kSide * sleepOne;
         std::printf(
             "Run %dx%d, count %s: %.1f ms until the notice; 1024 x Sleep(1) = %.1f ms; "
-            "ratio %.3f (target <= 1.25); %.3f ms per column beyond the pause\n",
-            kSide, kSide, count, run, floor, run / floor, (run - floor) / kSide);
+            "ratio %.3f (target <= 1.25)\n"
+            "  beyond the pauses: %.3f ms of wall time per column; processor time "
+            "%.3f ms per column\n",
+            kSide, kSide, count, run, floor, run / floor, (run - floor) / kSide, processor / kSide);
     }
 }
 
