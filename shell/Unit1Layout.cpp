@@ -33,7 +33,6 @@ void TForm1::CreateComponents() {
     SetCaption("Torvelle");
     SetClientSize(369, 503);
     SetColor(clBtnFace);
-    SetFont(kFormFont);
     SetIcon(":/torvelle/torvelle-32.png");
 
     Bevel1 = Place<TBevel>(this, "Bevel1", 8, 8, 353, 353);
@@ -84,4 +83,9 @@ void TForm1::CreateComponents() {
     ProgressBar1->SetMax(100);
     ProgressBar1->SetPosition(0);
     ProgressBar1->SetTabOrder(4);
+
+    // The form's font goes on last: a label measures its caption whenever its font changes, and
+    // a label placed on a form that already has a font would be asked to do that before it is
+    // fully built. The count field keeps its own bold font.
+    SetFont(kFormFont);
 }
