@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "CallbackRef.h"
 #include "PixelGrid.h"
+#include "ToralMapSquare.h"
 
 struct TToralPoint {
     long double X;
@@ -27,14 +29,21 @@ using TColumnDoneRef = TCallbackRef<void()>;
 void RunToralMapWith(TPixelGrid& grid, std::int32_t W, std::int32_t H, std::int32_t count,
                      TPixelWriterRef write, TColumnDoneRef columnDone);
 
-inline void RunToralMap(TPixelGrid& grid, std::int32_t W, std::int32_t H, std::int32_t count,
-                        const WritePixelFn& write, const ColumnDoneFn& columnDone) {
-    RunToralMapWith(grid, W, H, count, TPixelWriterRef(write), TColumnDoneRef(columnDone));
-}
+namespace toral_detail {
+void CheckGridSize(const TPixelGrid& grid, std::int32_t W, std::int32_t H);
+void RunRectangle(std::span<TMappedPixel> records, std::int32_t W, std::int32_t H,
+                  std::int32_t count, TPixelWriterRef write, TColumnDoneRef columnDone);
+}  // namespace toral_detail
 
-// Any other callables, lambdas above all, are called directly instead of through std::function.
+// Any callables, lambdas above all; they are inlined into the loop over the pixels.
 template <class Write, class ColumnDone>
 void RunToralMap(TPixelGrid& grid, std::int32_t W, std::int32_t H, std::int32_t count,
                  Write&& write, ColumnDone&& columnDone) {
-    RunToralMapWith(grid, W, H, count, TPixelWriterRef(write), TColumnDoneRef(columnDone));
+    toral_detail::CheckGridSize(grid, W, H);
+    if (W == H && W > 0) {
+        toral_detail::RunSquare(grid.Records(), W, count, write, columnDone);
+    } else {
+        toral_detail::RunRectangle(grid.Records(), W, H, count, TPixelWriterRef(write),
+                                   TColumnDoneRef(columnDone));
+    }
 }

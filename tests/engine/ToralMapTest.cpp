@@ -117,7 +117,20 @@ TEST_P(ToralMapAgreement, TwoRunsMatchTheLiteralStepByStepRunCallForCall) {
     for (int run = 0; run < 2; ++run) {
         Trace fastTrace;
         Trace literalTrace;
-        RunToralMap(fast, c.W, c.H, c.Count, fastTrace.Write(), fastTrace.ColumnDone());
+        if (run == 0) {
+            // std::function callbacks, as an application might keep them
+            RunToralMap(fast, c.W, c.H, c.Count, fastTrace.Write(), fastTrace.ColumnDone());
+        } else {
+            // plain lambdas, which take the inlined path
+            RunToralMap(
+                fast, c.W, c.H, c.Count,
+                [&fastTrace](std::int32_t column, std::int32_t row, TColor colour) {
+                    fastTrace.Entries.push_back({false, column, row, colour});
+                },
+                [&fastTrace] {
+                    fastTrace.Entries.push_back({true, 0, 0, 0});
+                });
+        }
         RunLiterally(literal, c.W, c.H, ReferenceCount(c), literalTrace);
         ExpectSamePositions(fast, literal);
         ASSERT_EQ(fastTrace.Entries.size(), literalTrace.Entries.size()) << "run " << run;

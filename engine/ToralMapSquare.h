@@ -1,0 +1,107 @@
+#pragma once
+
+// The hot loop of a square run, kept in a header so that the caller's callbacks are inlined
+// into it: a call per pixel costs stores that the caller's scattered writes need.
+
+#include <emmintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+#include "CallbackRef.h"
+#include "MapMatrix.h"
+#include "PixelGrid.h"
+
+namespace toral_detail {
+
+__extension__ typedef unsigned __int128 WideProduct;
+
+// A run streams through the records while the caller scatters colours all over the picture;
+// under that load the hardware prefetcher falls behind, so the run asks for records this far
+// ahead itself.
+inline constexpr std::uintptr_t kPrefetchBytes = 64 * sizeof(TMappedPixel);
+
+// Address arithmetic in integers: the address may lie past the end of the grid, which a
+// prefetch tolerates but pointer arithmetic does not.
+inline void PrefetchForWriting(const TMappedPixel* record, std::uintptr_t distance) {
+    __builtin_prefetch(
+        reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(record) + distance), 1);
+}
+
+// Remainders modulo a fixed n below 2^31 by Barrett reduction: one wide multiplication instead
+// of a division, which dominates the cost of a pixel otherwise.
+class TModulus {
+  public:
+    explicit TModulus(std::uint64_t n) : n_(n), reciprocal_(UINT64_MAX / n) {}
+
+    // For a < 2^63 the estimated quotient is at most one short, so one correction suffices.
+    std::uint64_t Reduce(std::uint64_t a) const {
+        const std::uint64_t quotient =
+            static_cast<std::uint64_t>((static_cast<WideProduct>(a) * reciprocal_) >> 64);
+        const std::uint64_t remainder = a - quotient * n_;
+        return remainder >= n_ ? remainder - n_ : remainder;
+    }
+
+  private:
+    std::uint64_t n_;
+    std::uint64_t reciprocal_;
+};
+
+// Writes both packed positions, 20 bytes, with one 16-byte and one 4-byte store built in
+// registers: fewer stores per pixel leave more room in the store buffer for the caller's
+// scattered writes, which dominate the cost of a run.
+inline void StorePositions(TMappedPixel& record, std::uint64_t x, std::uint64_t y) {
+    static_assert(offsetof(TMappedPixel, X) == 0 && offsetof(TMappedPixel, Y) == 10);
+    const Extended::TBits newX = Extended::WholeBits(x);
+    const Extended::TBits newY = Extended::WholeBits(y);
+    const std::uint64_t middle = newX.SignAndExponent | (newY.Mantissa << 16);
+    const std::uint32_t tail = static_cast<std::uint32_t>(newY.Mantissa >> 48) |
+                               (static_cast<std::uint32_t>(newY.SignAndExponent) << 16);
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(&record);
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(bytes),
+        _mm_set_epi64x(static_cast<long long>(middle), static_cast<long long>(newX.Mantissa)));
+    std::memcpy(bytes + 16, &tail, sizeof tail);
+}
+
+// The step-by-step floating-point walk, exactly as the map is defined. Used for records whose
+// position is not a whole number inside the grid, which the integer paths cannot represent.
+void MoveStepByStep(TMappedPixel& record, std::int32_t W, std::int32_t H, std::int32_t count,
+                    TCallbackRef<void(std::int32_t, std::int32_t, TColor)> write);
+
+// The matrix that moves a pixel by `count` steps on an n x n grid; the identity for count <= 0.
+TMapMatrix SquareRunMatrix(std::int32_t n, std::int32_t count);
+
+// W = H = n: the count-th power of the matrix moves every pixel in one step, so the cost does
+// not depend on the count.
+template <class Write, class ColumnDone>
+void RunSquare(std::span<TMappedPixel> records, std::int32_t n, std::int32_t count, Write& write,
+               ColumnDone& columnDone) {
+    const std::uint32_t modulus = static_cast<std::uint32_t>(n);
+    const TMapMatrix m = SquareRunMatrix(n, count);
+    const TModulus mod(modulus);
+    TMappedPixel* record = records.data();
+    for (std::int32_t column = 0; column < n; ++column) {
+        for (std::int32_t row = 0; row < n; ++row, ++record) {
+            PrefetchForWriting(record, kPrefetchBytes);
+            std::uint64_t x = 0;
+            std::uint64_t y = 0;
+            if (record->X.ToWholeBelow(modulus, x) && record->Y.ToWholeBelow(modulus, y)) {
+                // Entries and coordinates are below 2^31, so each sum stays below 2^63.
+                const std::uint64_t newX = mod.Reduce(m.A * x + m.B * y);
+                const std::uint64_t newY = mod.Reduce(m.C * x + m.D * y);
+                StorePositions(*record, newX, newY);
+                write(static_cast<std::int32_t>(newX), static_cast<std::int32_t>(newY),
+                      record->Color);
+            } else {
+                MoveStepByStep(*record, n, n, count,
+                               TCallbackRef<void(std::int32_t, std::int32_t, TColor)>(write));
+            }
+        }
+        columnDone();
+    }
+}
+
+}  // namespace toral_detail
