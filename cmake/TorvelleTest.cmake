@@ -14,6 +14,7 @@ function(torvelle_add_test name)
     target_compile_definitions(${name} PRIVATE
         TORVELLE_TEST_DATA="${TORVELLE_TEST_DATA_DIR}")
     gtest_discover_tests(${name}
+        TEST_PREFIX "${name}."
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT
             "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
@@ -29,6 +30,7 @@ function(torvelle_add_qt_test name)
     target_compile_definitions(${name} PRIVATE
         TORVELLE_TEST_DATA="${TORVELLE_TEST_DATA_DIR}")
     gtest_discover_tests(${name}
+        TEST_PREFIX "${name}."
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT
             "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
