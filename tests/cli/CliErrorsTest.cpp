@@ -1,0 +1,162 @@
+// How the real program reports wrong usage (exit code 2) and failed jobs (exit code 1).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "CliRunner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kNotSquare =
+    "Picture is not of square dimensions. Torvelle is unable to proceed.";
+
+// A placeholder in the argument lists, replaced by a path inside the test's own folder.
+const std::string kOut = "@OUT";
+
+struct ErrorCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    int ExitCode;
+    std::string ErrContains;
+};
+
+class CliErrors : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(CliErrors, ExplainsOnStandardErrorAndWritesNothing) {
+    const TempFolder dir;
+    std::vector<std::string> args = GetParam().Args;
+    for (std::string& arg : args) {
+        if (arg == kOut) {
+            arg = dir / "out.bmp";
+        }
+    }
+    const CliResult result = RunCli(args);
+    EXPECT_EQ(result.ExitCode, GetParam().ExitCode);
+    EXPECT_NE(result.Err.find(GetParam().ErrContains), std::string::npos) << result.Err;
+    EXPECT_EQ(result.Out, "");
+    EXPECT_TRUE(fs::is_empty(dir.Path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliErrors,
+    testing::Values(
+        ErrorCase{"MissingFile",
+                  {"scramble", TestPicture("no-such.bmp"), kOut},
+                  1,
+                  "Cannot open file " + TestPicture("no-such.bmp")},
+        ErrorCase{"FolderAsInput", {"scramble", TestPicture(""), kOut}, 1, "Cannot open file"},
+        ErrorCase{"TruncatedFile",
+                  {"scramble", TestPicture("truncated.bmp"), kOut},
+                  1,
+                  "Cannot read picture " + TestPicture("truncated.bmp")},
+        ErrorCase{"NotSquare", {"scramble", TestPicture("nonsquare.bmp"), kOut}, 1, kNotSquare},
+        ErrorCase{"UnscrambleNotSquare",
+                  {"unscramble", TestPicture("nonsquare.bmp"), kOut},
+                  1,
+                  kNotSquare},
+        ErrorCase{"FramesNotSquare", {"frames", TestPicture("nonsquare.bmp"), kOut}, 1, kNotSquare},
+        ErrorCase{"PeriodNotSquare", {"period", TestPicture("nonsquare.bmp")}, 1, kNotSquare},
+        ErrorCase{
+            "PeriodMissingFile", {"period", TestPicture("no-such.bmp")}, 1, "Cannot open file"},
+        ErrorCase{"OutputFolderMissing",
+                  {"scramble", TestPicture("pal1-10.bmp"), TestPicture("no-such/out.bmp")},
+                  1,
+                  "Cannot create file"},
+        ErrorCase{"CountNotANumber",
+                  {"scramble", "-n", "abc", TestPicture("pal1-10.bmp"), kOut},
+                  2,
+                  "--count: must be a whole number"},
+        ErrorCase{"CountNegative",
+                  {"scramble", "-n", "-5", TestPicture("pal1-10.bmp"), kOut},
+                  2,
+                  "--count: must be a whole number"},
+        ErrorCase{"CountTooLarge",
+                  {"unscramble", "-n", "9223372036854775808", TestPicture("pal1-10.bmp"), kOut},
+                  2,
+                  "--count: must be a whole number"},
+        ErrorCase{"CountHexadecimal",
+                  {"scramble", "-n", "0x10", TestPicture("pal1-10.bmp"), kOut},
+                  2,
+                  "--count"},
+        ErrorCase{
+            "CountMissing", {"scramble", TestPicture("pal1-10.bmp"), kOut, "-n"}, 2, "--count"},
+        ErrorCase{"EveryZero",
+                  {"frames", "--every", "0", TestPicture("pal1-10.bmp"), kOut},
+                  2,
+                  "--every: must be a whole number from 1"},
+        ErrorCase{"UnknownCommand", {"shuffle", TestPicture("pal1-10.bmp"), kOut}, 2, "shuffle"},
+        ErrorCase{"NoCommand", {}, 2, "Give a command"},
+        ErrorCase{
+            "UnknownOption", {"scramble", "--fast", TestPicture("pal1-10.bmp"), kOut}, 2, "--fast"},
+        ErrorCase{"OneFileWithoutFolder",
+                  {"scramble", TestPicture("pal1-10.bmp")},
+                  2,
+                  "Give INPUT and OUTPUT"},
+        ErrorCase{"ThreeFilesWithoutFolder",
+                  {"scramble", TestPicture("pal1-10.bmp"), TestPicture("pal4-12.bmp"), kOut},
+                  2,
+                  "Give INPUT and OUTPUT"},
+        ErrorCase{"NoFiles", {"scramble"}, 2, "files"},
+        ErrorCase{"SameNameTwiceIntoFolder",
+                  {"scramble", "--output-dir", kOut, TestPicture("pal1-10.bmp"),
+                   TestPicture("pal1-10.bmp")},
+                  2,
+                  "Two inputs would both be written to"},
+        ErrorCase{"PeriodZero", {"period", "0"}, 2, "The size must be a whole number from 1"},
+        ErrorCase{"PeriodTooLarge",
+                  {"period", "4294967296"},
+                  2,
+                  "The size must be a whole number from 1"},
+        ErrorCase{"PeriodMissing", {"period"}, 2, "size"},
+        ErrorCase{"FramesWithoutFolder", {"frames", TestPicture("pal1-10.bmp")}, 2, "dir"}),
+    [](const testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.Name); });
+
+TEST(CliBatch, GoesOnPastAFailedInputAndFailsAtTheEnd) {
+    const TempFolder dir;
+    const CliResult result = RunCli({"scramble", "--output-dir", dir / "out",
+                                     TestPicture("pal1-10.bmp"), TestPicture("nonsquare.bmp"),
+                                     TestPicture("no-such.bmp"), TestPicture("rgb24-20.bmp")});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_NE(result.Err.find(kNotSquare), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("no-such.bmp"), std::string::npos) << result.Err;
+    EXPECT_TRUE(fs::exists(dir / "out/pal1-10.bmp"));
+    EXPECT_TRUE(fs::exists(dir / "out/rgb24-20.bmp"));
+    EXPECT_FALSE(fs::exists(dir / "out/nonsquare.bmp"));
+}
+
+TEST(CliFailure, LeavesAnExistingOutputAsItWas) {
+    const TempFolder dir;
+    const std::string output = dir / "keep.bmp";
+    fs::copy_file(TestPicture("pal4-12.bmp"), output);
+    const CliResult result = RunCli({"scramble", TestPicture("nonsquare.bmp"), output});
+    EXPECT_EQ(result.ExitCode, 1);
+    ExpectSamePicture(DecodeFile(output), DecodeFile(TestPicture("pal4-12.bmp")));
+}
+
+TEST(CliInfo, VersionPrintsTheProjectVersion) {
+    const CliResult result = RunCli({"--version"});
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Out, std::string("torvelle-cli ") + TORVELLE_VERSION + "\n");
+    EXPECT_EQ(result.Err, "");
+}
+
+TEST(CliInfo, HelpListsEveryCommand) {
+    const CliResult result = RunCli({"--help"});
+    EXPECT_EQ(result.ExitCode, 0);
+    for (const char* command : {"scramble", "unscramble", "period", "frames"}) {
+        EXPECT_NE(result.Out.find(command), std::string::npos) << command;
+    }
+    EXPECT_EQ(result.Err, "");
+}
+
+TEST(CliInfo, EachCommandHasItsOwnHelp) {
+    const CliResult result = RunCli({"frames", "--help"});
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_NE(result.Out.find("--every"), std::string::npos) << result.Out;
+}
+
+}  // namespace

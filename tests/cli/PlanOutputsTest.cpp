@@ -1,0 +1,41 @@
+#include "ScrambleBatch.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Usage.h"
+
+namespace {
+
+TEST(PlanOutputs, TwoFilesWithoutFolderAreInputAndOutput) {
+    const auto pairs = PlanOutputs({"in.bmp", "out.bmp"}, "");
+    ASSERT_EQ(pairs.size(), 1u);
+    EXPECT_EQ(pairs[0].Input, "in.bmp");
+    EXPECT_EQ(pairs[0].Output, "out.bmp");
+}
+
+TEST(PlanOutputs, WithFolderEveryFileIsAnInputKeepingItsName) {
+    const auto pairs = PlanOutputs({"a/one.bmp", "two.bmp", "b/c/three.bmp"}, "out");
+    ASSERT_EQ(pairs.size(), 3u);
+    EXPECT_EQ(pairs[0].Input, "a/one.bmp");
+    EXPECT_EQ(pairs[0].Output, "out/one.bmp");
+    EXPECT_EQ(pairs[1].Output, "out/two.bmp");
+    EXPECT_EQ(pairs[2].Output, "out/three.bmp");
+}
+
+TEST(PlanOutputs, WithFolderOneInputIsEnough) {
+    EXPECT_EQ(PlanOutputs({"one.bmp"}, "out").size(), 1u);
+}
+
+TEST(PlanOutputs, RefusesAnyOtherNumberOfFilesWithoutFolder) {
+    EXPECT_THROW(PlanOutputs({"in.bmp"}, ""), EUsage);
+    EXPECT_THROW(PlanOutputs({"a.bmp", "b.bmp", "c.bmp"}, ""), EUsage);
+}
+
+TEST(PlanOutputs, RefusesTwoInputsThatWouldShareAnOutput) {
+    EXPECT_THROW(PlanOutputs({"a/same.bmp", "b/same.bmp"}, "out"), EUsage);
+}
+
+}  // namespace
