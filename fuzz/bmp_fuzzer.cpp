@@ -11,6 +11,10 @@
 
 namespace {
 
+// Far below the reader's own cap: a few-byte RLE stream may legally describe a picture of
+// hundreds of megabytes, and allocating those under the sanitizers would stall the search.
+constexpr std::uint64_t kFuzzMaxPixels = std::uint64_t{1} << 22;
+
 void Fail(const char* what) {
     std::fprintf(stderr, "round trip changed the picture: %s\n", what);
     std::abort();
@@ -56,7 +60,7 @@ void CompareRoundTrip(const bmp::Image& first, const bmp::Image& second) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     bmp::Image first;
     try {
-        first = bmp::Decode(std::span<const std::uint8_t>(data, size));
+        first = bmp::Decode(std::span<const std::uint8_t>(data, size), kFuzzMaxPixels);
     } catch (const EInvalidGraphic&) {
         return 0;  // refused with a clear error: the expected outcome for most inputs
     }

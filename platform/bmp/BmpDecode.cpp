@@ -40,9 +40,13 @@ void CheckPaletteIndices(const Image& image) {
 }  // namespace
 
 Image Decode(std::span<const std::uint8_t> file) {
+    return Decode(file, kMaxPixels);
+}
+
+Image Decode(std::span<const std::uint8_t> file, std::uint64_t maxPixels) {
     const detail::FileHeader fileHeader = detail::ReadFileHeader(file);
     const detail::DibHeader dib = detail::ReadDibHeader(file);
-    const Layout layout = detail::PlanLayout(fileHeader, dib, file);
+    const Layout layout = detail::PlanLayout(fileHeader, dib, file, maxPixels);
 
     Image image;
     image.Width = layout.Width;

@@ -49,14 +49,13 @@ void CheckEncodable(const Image& image) {
     }
     const std::uint64_t pixels = std::uint64_t{static_cast<std::uint32_t>(image.Width)} *
                                  static_cast<std::uint32_t>(image.Height);
-    if (pixels > detail::kMaxPixels || image.Values.size() != pixels) {
+    if (pixels > kMaxPixels || image.Values.size() != pixels) {
         throw EInvalidGraphic("Cannot write a bitmap of " + std::to_string(image.Width) + " x " +
                               std::to_string(image.Height) + " pixels holding " +
                               Number(image.Values.size()) + " values.");
     }
     const std::uint16_t bits = image.BitsPerPixel;
-    if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16 && bits != 24 &&
-        bits != 32) {
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
         throw EInvalidGraphic("Cannot write a bitmap of " + Number(bits) + " bits per pixel.");
     }
     const std::size_t paletteLimit = IsIndexed(bits) ? std::size_t{1} << bits : 0x10000;
@@ -158,7 +157,6 @@ void WriteHeaders(const Image& image, const HeaderChoice& choice, std::uint32_t 
 void PackRow(const std::uint32_t* values, std::int32_t width, int bits, std::uint8_t* row) {
     switch (bits) {
         case 1:
-        case 2:
         case 4: {
             const int perByte = 8 / bits;
             for (std::int32_t x = 0; x < width; ++x) {

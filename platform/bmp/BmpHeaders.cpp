@@ -1,5 +1,6 @@
 #include "BmpHeaders.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ByteReader.h"
@@ -16,6 +17,22 @@ constexpr std::uint32_t kInfoRgbaMasksSize = 56;
 constexpr std::uint32_t kOs2LongSize = 64;
 constexpr std::uint32_t kV4Size = 108;
 constexpr std::uint32_t kV5Size = 124;
+
+bool IsKnownHeaderSize(std::uint32_t size) {
+    switch (size) {
+        case kCoreSize:
+        case kOs2ShortSize:
+        case kInfoSize:
+        case kInfoRgbMasksSize:
+        case kInfoRgbaMasksSize:
+        case kOs2LongSize:
+        case kV4Size:
+        case kV5Size:
+            return true;
+        default:
+            return false;
+    }
+}
 
 CoreHeader ReadCore(ByteReader& in) {
     CoreHeader header;
@@ -163,6 +180,10 @@ FileHeader ReadFileHeader(std::span<const std::uint8_t> file) {
 DibHeader ReadDibHeader(std::span<const std::uint8_t> file) {
     const auto afterFileHeader = file.subspan(std::min(file.size(), kFileHeaderSize));
     const std::uint32_t size = ByteReader(afterFileHeader, "bitmap header size field").U32();
+    if (!IsKnownHeaderSize(size)) {
+        throw EMalformed("The BMP file has a bitmap header of " + std::to_string(size) +
+                         " bytes, which is not a known header size.");
+    }
     const std::string region = std::to_string(size) + "-byte bitmap header";
     ByteReader in(afterFileHeader.first(std::min<std::size_t>(afterFileHeader.size(), size)),
                   region);
@@ -181,10 +202,8 @@ DibHeader ReadDibHeader(std::span<const std::uint8_t> file) {
         case kV4Size:
             return Describe(ReadV4(in), HeaderKind::V4, size);
         case kV5Size:
+        default:  // no other size passed IsKnownHeaderSize
             return Describe(ReadV5(in).V4, HeaderKind::V5, size);
-        default:
-            throw EMalformed("The BMP file has a bitmap header of " + std::to_string(size) +
-                             " bytes, which is not a known header size.");
     }
 }
 

@@ -33,7 +33,7 @@ struct ChannelMasks {
 struct Image {
     std::int32_t Width = 0;          // > 0 once decoded
     std::int32_t Height = 0;         // > 0; a top-down file is turned the right way up on reading
-    std::uint16_t BitsPerPixel = 0;  // 1, 2, 4, 8, 16, 24 or 32
+    std::uint16_t BitsPerPixel = 0;  // 1, 4, 8, 16, 24 or 32
     HeaderKind Header = HeaderKind::Info;
     Compression LoadedCompression = Compression::None;
     std::int32_t XPelsPerMeter = 0;
@@ -55,9 +55,17 @@ struct Image {
     }
 };
 
+// The most pixels a decoded picture may have: no real picture comes near it, and it keeps a
+// lying header from allocating gigabytes.
+constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
+
 // Decodes a whole BMP file held in memory. Throws bmp::ETruncated, bmp::EMalformed or
 // bmp::EUnsupported (all of the Exception family) and never reads outside `file`.
 Image Decode(std::span<const std::uint8_t> file);
+
+// The same, refusing (EUnsupported) pictures of more than `maxPixels` pixels; for callers that
+// need a lower cap than kMaxPixels, such as a fuzzer that must stay fast.
+Image Decode(std::span<const std::uint8_t> file, std::uint64_t maxPixels);
 
 // Encodes uncompressed, bottom-up, at the image's own depth with its palette and masks.
 std::vector<std::uint8_t> Encode(const Image& image);

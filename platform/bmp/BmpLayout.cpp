@@ -1,5 +1,6 @@
 #include "BmpLayout.h"
 
+#include <algorithm>
 #include <string>
 
 #include "BmpMasks.h"
@@ -24,13 +25,16 @@ void CheckPlanesAndDepth(const DibHeader& dib) {
     }
     switch (dib.BitCount) {
         case 1:
-        case 2:
         case 4:
         case 8:
         case 16:
         case 24:
         case 32:
             return;
+        case 2:
+            // Only Windows CE wrote these; neither desktop Windows nor the common image tools
+            // read them, so a copy saved at that depth would be of no use.
+            throw EUnsupported("BMP files with 2 bits per pixel are not supported.");
         case 0:
             return;  // only with JPEG or PNG content, refused with the compression
         case 64:
@@ -88,7 +92,7 @@ CompressionPlan PlanCompression(const DibHeader& dib) {
     }
 }
 
-void CheckDimensions(const DibHeader& dib, Compression kind) {
+void CheckDimensions(const DibHeader& dib, Compression kind, std::uint64_t maxPixels) {
     if (dib.Width <= 0) {
         throw EMalformed("The BMP file claims a width of " + std::to_string(dib.Width) +
                          " pixels; it must be positive.");
@@ -103,9 +107,9 @@ void CheckDimensions(const DibHeader& dib, Compression kind) {
     const std::uint64_t width = static_cast<std::uint64_t>(dib.Width);
     const std::uint64_t height =
         static_cast<std::uint64_t>(dib.Height < 0 ? -dib.Height : dib.Height);
-    if (width * height > kMaxPixels) {
+    if (width * height > maxPixels) {
         throw EUnsupported("The BMP file claims " + Number(width) + " x " + Number(height) +
-                           " pixels, more than this program accepts (" + Number(kMaxPixels) + ").");
+                           " pixels, more than this program accepts (" + Number(maxPixels) + ").");
     }
 }
 
@@ -198,10 +202,10 @@ void PlanPixels(std::span<const std::uint8_t> file, Layout& layout) {
 }  // namespace
 
 Layout PlanLayout(const FileHeader& fileHeader, const DibHeader& dib,
-                  std::span<const std::uint8_t> file) {
+                  std::span<const std::uint8_t> file, std::uint64_t maxPixels) {
     CheckPlanesAndDepth(dib);
     const CompressionPlan compression = PlanCompression(dib);
-    CheckDimensions(dib, compression.Kind);
+    CheckDimensions(dib, compression.Kind, std::min(maxPixels, kMaxPixels));
 
     Layout layout;
     layout.Width = static_cast<std::int32_t>(dib.Width);

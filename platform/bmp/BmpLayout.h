@@ -9,10 +9,6 @@
 
 namespace bmp::detail {
 
-// Pictures above this many pixels are refused before anything is allocated: no real picture
-// comes near it, and it keeps a lying header from asking for gigabytes.
-constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
-
 // Where everything sits in one file, checked against the file before any pixel is allocated.
 struct Layout {
     std::int32_t Width = 0;
@@ -29,9 +25,9 @@ struct Layout {
     std::size_t RowBytes = 0;  // uncompressed rows, padding included
 };
 
-// Validates the headers against each other and against the file size; throws EMalformed,
-// EUnsupported or ETruncated.
+// Validates the headers against each other and against the file size, and refuses pictures of
+// more than `maxPixels` pixels; throws EMalformed, EUnsupported or ETruncated.
 Layout PlanLayout(const FileHeader& fileHeader, const DibHeader& dib,
-                  std::span<const std::uint8_t> file);
+                  std::span<const std::uint8_t> file, std::uint64_t maxPixels);
 
 }  // namespace bmp::detail

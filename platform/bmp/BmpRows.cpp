@@ -21,7 +21,6 @@ void UnpackSmall(const std::uint8_t* row, std::int32_t width, int bits, std::uin
 void UnpackRow(const std::uint8_t* row, std::int32_t width, int bits, std::uint32_t* out) {
     switch (bits) {
         case 1:
-        case 2:
         case 4:
             UnpackSmall(row, width, bits, out);
             return;

@@ -1,0 +1,222 @@
+// Handcrafted files, each with one fault: a short file is always ETruncated, a lying header is
+// refused before anything is allocated.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "BmpBuilder.h"
+#include "BmpImage.h"
+#include "BmpTestFiles.h"
+#include "Exceptions.h"
+
+namespace bmp::testing {
+namespace {
+
+// A valid 4 x 2 picture, 8 bits with a 4-colour palette, rows without padding.
+BmpSpec Small8Bit() {
+    BmpSpec spec;
+    spec.ColoursUsed = 4;
+    spec.Palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+    spec.Pixels = {0, 1, 2, 3, 3, 2, 1, 0};
+    return spec;
+}
+
+BmpSpec Small16BitMasks(std::uint32_t headerSize) {
+    BmpSpec spec;
+    spec.HeaderSize = headerSize;
+    spec.BitCount = 16;
+    spec.Compression = 3;
+    spec.Masks = {0xF800, 0x07E0, 0x001F};
+    if (headerSize >= 56) {
+        spec.Masks.push_back(0);
+    }
+    spec.Pixels.assign(16, 0xAB);
+    return spec;
+}
+
+struct TruncationCase {
+    std::string Name;
+    BmpSpec Spec;
+};
+
+std::ostream& operator<<(std::ostream& out, const TruncationCase& c) {
+    return out << c.Name;
+}
+
+BmpSpec WithHeader(BmpSpec spec, std::uint32_t headerSize) {
+    spec.HeaderSize = headerSize;
+    if (headerSize < 40) {
+        spec.ColoursUsed = 0;
+    }
+    return spec;
+}
+
+std::vector<TruncationCase> TruncationCases() {
+    return {
+        {"Os2V1", WithHeader(Small8Bit(), 12)},
+        {"Os2V2Short", WithHeader(Small8Bit(), 16)},
+        {"Info", Small8Bit()},
+        {"Os2V2Long", WithHeader(Small8Bit(), 64)},
+        {"V4", WithHeader(Small8Bit(), 108)},
+        {"V5", WithHeader(Small8Bit(), 124)},
+        {"InfoWithMasksAfter", Small16BitMasks(40)},
+        {"InfoRgbMasks", Small16BitMasks(52)},
+        {"InfoRgbaMasks", Small16BitMasks(56)},
+    };
+}
+
+class TruncationTest : public ::testing::TestWithParam<TruncationCase> {};
+
+TEST_P(TruncationTest, WholeFileDecodes) {
+    EXPECT_NO_THROW(Decode(BuildBmp(GetParam().Spec)));
+}
+
+// Cuts the file after every byte: inside the file header, the header size, the header, the
+// masks, the palette and the pixels. Each prefix must be refused as cut short.
+TEST_P(TruncationTest, EveryShorterPrefixIsTruncated) {
+    const std::vector<std::uint8_t> whole = BuildBmp(GetParam().Spec);
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        const std::vector<std::uint8_t> prefix(whole.begin(), whole.begin() + length);
+        EXPECT_THROW(Decode(prefix), ETruncated) << "cut after " << length << " bytes";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(HeaderKinds, TruncationTest, ::testing::ValuesIn(TruncationCases()),
+                         [](const auto& info) { return info.param.Name; });
+
+enum class Refusal { Truncated, Malformed, Unsupported };
+
+struct FaultCase {
+    std::string Name;
+    std::function<void(BmpSpec&)> Damage;
+    Refusal Expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const FaultCase& c) {
+    return out << c.Name;
+}
+
+const FaultCase kFaults[] = {
+    {"HugeWidthAndHeight", [](BmpSpec& s) { s.Width = s.Height = 0x7FFFFFFF; },
+     Refusal::Unsupported},
+    {"ProductOverflows32Bits", [](BmpSpec& s) { s.Width = s.Height = 65536; },
+     Refusal::Unsupported},
+    {"MostNegativeHeight", [](BmpSpec& s) { s.Height = INT32_MIN; }, Refusal::Unsupported},
+    {"RowBytesOverflow32Bits",
+     [](BmpSpec& s) {
+         s.Width = 1 << 28;
+         s.Height = 1;
+         s.BitCount = 32;
+         s.Palette.clear();
+         s.ColoursUsed = 0;
+     },
+     Refusal::Truncated},
+    {"PixelsBeyondTheFile", [](BmpSpec& s) { s.Height = 1000; }, Refusal::Truncated},
+    {"ZeroWidth", [](BmpSpec& s) { s.Width = 0; }, Refusal::Malformed},
+    {"NegativeWidth", [](BmpSpec& s) { s.Width = -4; }, Refusal::Malformed},
+    {"ZeroHeight", [](BmpSpec& s) { s.Height = 0; }, Refusal::Malformed},
+    {"AllColoursUsed", [](BmpSpec& s) { s.ColoursUsed = 0xFFFFFFFF; }, Refusal::Truncated},
+    {"PaletteBytesOverflow32Bits", [](BmpSpec& s) { s.ColoursUsed = 0x40000001; },
+     Refusal::Truncated},
+    {"PixelOffsetPastTheEnd", [](BmpSpec& s) { s.PixelOffset = 0xFFFFFFFF; }, Refusal::Truncated},
+    {"PixelOffsetInsideTheHeaders", [](BmpSpec& s) { s.PixelOffset = 20; }, Refusal::Malformed},
+    {"NoRoomForAnImplicitPalette",
+     [](BmpSpec& s) {
+         s.ColoursUsed = 0;
+         s.PixelOffset = 54;
+     },
+     Refusal::Malformed},
+    {"ZeroPlanes", [](BmpSpec& s) { s.Planes = 0; }, Refusal::Malformed},
+    {"TwoPlanes", [](BmpSpec& s) { s.Planes = 2; }, Refusal::Malformed},
+    {"ThreeBitsPerPixel", [](BmpSpec& s) { s.BitCount = 3; }, Refusal::Malformed},
+    {"TwoBitsPerPixel", [](BmpSpec& s) { s.BitCount = 2; }, Refusal::Unsupported},
+    {"SixtyFourBitsPerPixel", [](BmpSpec& s) { s.BitCount = 64; }, Refusal::Unsupported},
+    {"ZeroBitsWithoutJpegOrPng", [](BmpSpec& s) { s.BitCount = 0; }, Refusal::Malformed},
+    {"Rle8AtFourBits", [](BmpSpec& s) { s.BitCount = 4, s.Compression = 1; }, Refusal::Malformed},
+    {"Rle4AtEightBits", [](BmpSpec& s) { s.Compression = 2; }, Refusal::Malformed},
+    {"BitfieldsAtEightBits", [](BmpSpec& s) { s.Compression = 3; }, Refusal::Malformed},
+    {"Jpeg", [](BmpSpec& s) { s.Compression = 4; }, Refusal::Unsupported},
+    {"Png", [](BmpSpec& s) { s.Compression = 5; }, Refusal::Unsupported},
+    {"UnknownCompression", [](BmpSpec& s) { s.Compression = 99; }, Refusal::Malformed},
+    {"HeaderSize20", [](BmpSpec& s) { s.HeaderSize = 20; }, Refusal::Malformed},
+    {"HeaderSize0", [](BmpSpec& s) { s.HeaderSize = 0; }, Refusal::Malformed},
+    {"HeaderSizeHuge", [](BmpSpec& s) { s.HeaderSize = 0xFFFFFFFF; }, Refusal::Malformed},
+    {"PaletteIndexBeyondThePalette", [](BmpSpec& s) { s.Pixels[5] = 4; }, Refusal::Malformed},
+    {"OverlappingMasks",
+     [](BmpSpec& s) {
+         s = Small16BitMasks(40);
+         s.Masks = {0xF800, 0x0FE0, 0x001F};
+     },
+     Refusal::Malformed},
+    {"MaskWithAGap",
+     [](BmpSpec& s) {
+         s = Small16BitMasks(40);
+         s.Masks = {0xF800, 0x07E0, 0x0015};
+     },
+     Refusal::Malformed},
+    {"MaskBeyondSixteenBits",
+     [](BmpSpec& s) {
+         s = Small16BitMasks(40);
+         s.Masks = {0x1F800, 0x07E0, 0x001F};
+     },
+     Refusal::Malformed},
+    {"EmptyRedMask",
+     [](BmpSpec& s) {
+         s = Small16BitMasks(40);
+         s.Masks = {0, 0x07E0, 0x001F};
+     },
+     Refusal::Malformed},
+    {"AlphaMaskOverlappingBlue",
+     [](BmpSpec& s) {
+         s = Small16BitMasks(56);
+         s.Masks = {0xF800, 0x07E0, 0x001F, 0x0001};
+     },
+     Refusal::Malformed},
+    {"TopDownRle", [](BmpSpec& s) { s.Compression = 1, s.Height = -2; }, Refusal::Malformed},
+};
+
+class FaultTest : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultTest, IsRefusedWithTheRightError) {
+    BmpSpec spec = Small8Bit();
+    GetParam().Damage(spec);
+    const std::vector<std::uint8_t> file = BuildBmp(spec);
+    switch (GetParam().Expected) {
+        case Refusal::Truncated:
+            EXPECT_THROW(Decode(file), ETruncated);
+            break;
+        case Refusal::Malformed:
+            EXPECT_THROW(Decode(file), EMalformed);
+            break;
+        case Refusal::Unsupported:
+            EXPECT_THROW(Decode(file), EUnsupported);
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, FaultTest, ::testing::ValuesIn(kFaults),
+                         [](const auto& info) { return info.param.Name; });
+
+TEST(SignatureTest, RefusesFilesThatAreNotBitmaps) {
+    std::vector<std::uint8_t> file = BuildBmp(Small8Bit());
+    file[0] = 'G', file[1] = 'I';
+    EXPECT_THROW(Decode(file), EMalformed);
+    file[0] = 'B', file[1] = 'A';
+    EXPECT_THROW(Decode(file), EUnsupported);
+}
+
+TEST(ErrorMessageTest, NamesWhatIsWrong) {
+    BmpSpec spec = Small8Bit();
+    spec.BitCount = 30000;
+    try {
+        Decode(BuildBmp(spec));
+        FAIL() << "a depth of 30000 bits was accepted";
+    } catch (const EMalformed& error) {
+        EXPECT_NE(std::string(error.what()).find("30000 bits per pixel"), std::string::npos)
+            << error.what();
+    }
+}
+
+}  // namespace
+}  // namespace bmp::testing

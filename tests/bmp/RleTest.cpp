@@ -1,0 +1,153 @@
+// RLE8 and RLE4 streams written by hand: what they decode to, and the ways they can go wrong.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "BmpBuilder.h"
+#include "BmpImage.h"
+#include "Exceptions.h"
+
+namespace bmp::testing {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Values = std::vector<std::uint32_t>;
+
+// A 4 x 3 picture at 8 (RLE8) or 4 (RLE4) bits with a 16-colour palette.
+std::vector<std::uint8_t> RleFile(bool fourBits, Bytes stream, std::int32_t width = 4) {
+    BmpSpec spec;
+    spec.Width = width;
+    spec.Height = 3;
+    spec.BitCount = fourBits ? 4 : 8;
+    spec.Compression = fourBits ? 2 : 1;
+    spec.ColoursUsed = 16;
+    for (std::uint32_t i = 0; i < 16; ++i) {
+        spec.Palette.push_back(i * 0x111111);
+    }
+    spec.Pixels = std::move(stream);
+    return BuildBmp(spec);
+}
+
+struct RleCase {
+    std::string Name;
+    bool FourBits;
+    Bytes Stream;
+    Values Expected;  // top row first
+};
+
+std::ostream& operator<<(std::ostream& out, const RleCase& c) {
+    return out << c.Name;
+}
+
+// Streams run from the bottom row up; skipped and unreached pixels take palette entry 0.
+const RleCase kDecodes[] = {
+    {"Rle8Runs",
+     false,
+     {4, 1, 0, 0, 2, 2, 2, 3, 0, 0, 4, 5, 0, 1},
+     {5, 5, 5, 5, 2, 2, 3, 3, 1, 1, 1, 1}},
+    {"Rle8OddLiteralIsPadded",
+     false,
+     {0, 3, 7, 8, 9, 0, 1, 6, 0, 0, 0, 4, 1, 2, 3, 4, 0, 0, 0, 1},
+     {0, 0, 0, 0, 1, 2, 3, 4, 7, 8, 9, 6}},
+    {"Rle8DeltaSkipsPixels",
+     false,
+     {1, 9, 0, 2, 2, 1, 1, 8, 0, 1},
+     {0, 0, 0, 0, 0, 0, 0, 8, 9, 0, 0, 0}},
+    {"Rle8EarlyEndLeavesEntryZero", false, {2, 7, 0, 1}, {0, 0, 0, 0, 0, 0, 0, 0, 7, 7, 0, 0}},
+    {"Rle8CompletePictureWithoutEndMarker",
+     false,
+     {4, 1, 0, 0, 4, 2, 0, 0, 4, 3},
+     {3, 3, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1}},
+    {"Rle8EndOfLineAfterTheLastRow",
+     false,
+     {4, 1, 0, 0, 4, 2, 0, 0, 4, 3, 0, 0, 0, 1},
+     {3, 3, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1}},
+    {"Rle4RunAlternatesNibbles",
+     true,
+     {4, 0x12, 0, 0, 3, 0xAB, 0, 1},
+     {0, 0, 0, 0, 10, 11, 10, 0, 1, 2, 1, 2}},
+    {"Rle4OddNumberOfNibbles",
+     true,
+     {0, 3, 0x34, 0x50, 0, 0, 0, 4, 0xCD, 0xEF, 0, 1},
+     {0, 0, 0, 0, 12, 13, 14, 15, 3, 4, 5, 0}},
+};
+
+class RleDecodeTest : public ::testing::TestWithParam<RleCase> {};
+
+TEST_P(RleDecodeTest, GivesTheExpectedValues) {
+    const RleCase& c = GetParam();
+    const Image image = Decode(RleFile(c.FourBits, c.Stream));
+    EXPECT_EQ(image.Values, c.Expected);
+    EXPECT_EQ(image.LoadedCompression, c.FourBits ? Compression::Rle4 : Compression::Rle8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, RleDecodeTest, ::testing::ValuesIn(kDecodes),
+                         [](const auto& info) { return info.param.Name; });
+
+struct RleFault {
+    std::string Name;
+    bool FourBits;
+    Bytes Stream;
+    bool Truncated;  // else malformed
+};
+
+std::ostream& operator<<(std::ostream& out, const RleFault& c) {
+    return out << c.Name;
+}
+
+const RleFault kFaults[] = {
+    {"RunPastTheRowEnd", false, {5, 1, 0, 1}, false},
+    {"RunPastTheTop", false, {4, 1, 0, 0, 4, 1, 0, 0, 4, 1, 0, 0, 1, 1}, false},
+    {"Rle4LiteralPastTheRowEnd", true, {0, 5, 0x12, 0x34, 0x50, 0x00, 0, 1}, false},
+    {"LiteralPastTheRowEnd", false, {0, 5, 1, 2, 3, 4, 5, 0, 0, 1}, false},
+    {"DeltaPastTheRight", false, {0, 2, 5, 0, 0, 1}, false},
+    {"DeltaPastTheTop", false, {0, 2, 0, 4, 0, 1}, false},
+    {"EndOfLinePastTheTop", false, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, false},
+    {"Rle4RunPastTheRowEnd", true, {5, 0x11, 0, 1}, false},
+    {"StreamEndsBeforeThePictureIsComplete", false, {4, 1, 0, 0}, true},
+    {"StreamEndsInsideACommand", false, {4}, true},
+    {"StreamEndsInsideALiteral", false, {0, 4, 1, 2}, true},
+    {"StreamEndsInsideADelta", false, {0, 2, 1}, true},
+    {"EmptyStream", false, {}, true},
+};
+
+class RleFaultTest : public ::testing::TestWithParam<RleFault> {};
+
+TEST_P(RleFaultTest, IsRefused) {
+    const RleFault& c = GetParam();
+    const std::vector<std::uint8_t> file = RleFile(c.FourBits, c.Stream);
+    if (c.Truncated) {
+        EXPECT_THROW(Decode(file), ETruncated);
+    } else {
+        EXPECT_THROW(Decode(file), EMalformed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, RleFaultTest, ::testing::ValuesIn(kFaults),
+                         [](const auto& info) { return info.param.Name; });
+
+// A literal is padded to a 16-bit boundary: after 6 nibbles (3 bytes) comes one byte of padding.
+TEST(RleLiteralTest, Rle4LiteralOfThreeBytesIsPadded) {
+    const Image image = Decode(RleFile(true, {0, 6, 0x12, 0x34, 0x56, 0x00, 2, 0x77, 0, 1}, 8));
+    const Values bottom(image.Values.end() - 8, image.Values.end());
+    EXPECT_EQ(bottom, (Values{1, 2, 3, 4, 5, 6, 7, 7}));
+}
+
+// A tiny stream may describe a large picture that it mostly skips: legal, and decoded without
+// reading past the stream.
+TEST(RleBoundsTest, TinyStreamMayDescribeAMostlyEmptyPicture) {
+    BmpSpec spec;
+    spec.Width = 2000;
+    spec.Height = 2000;
+    spec.Compression = 1;
+    spec.ColoursUsed = 2;
+    spec.Palette = {0x000000, 0xFFFFFF};
+    spec.Pixels = {3, 1, 0, 1};
+    const Image image = Decode(BuildBmp(spec));
+    EXPECT_EQ(image.Values[static_cast<std::size_t>(1999) * 2000 + 2], 1u);
+    EXPECT_EQ(image.Values[static_cast<std::size_t>(1999) * 2000 + 3], 0u);
+    EXPECT_EQ(image.Values[0], 0u);
+}
+
+}  // namespace
+}  // namespace bmp::testing

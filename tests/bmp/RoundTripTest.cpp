@@ -1,0 +1,226 @@
+// Load -> save -> load keeps depth, palette, masks and every stored value, for every corpus file
+// the reader accepts and for a made-up picture of every depth and layout.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "BmpImage.h"
+#include "BmpTestFiles.h"
+#include "Exceptions.h"
+
+namespace bmp::testing {
+namespace {
+
+std::uint32_t U32At(const std::vector<std::uint8_t>& file, std::size_t at) {
+    return static_cast<std::uint32_t>(file[at] | file[at + 1] << 8 | file[at + 2] << 16 |
+                                      file[at + 3] << 24);
+}
+
+void ExpectSameStoredPicture(const Image& second, const Image& first) {
+    EXPECT_EQ(second.Width, first.Width);
+    EXPECT_EQ(second.Height, first.Height);
+    EXPECT_EQ(second.BitsPerPixel, first.BitsPerPixel);
+    EXPECT_EQ(second.Palette, first.Palette);
+    EXPECT_EQ(second.Masks.Red, first.Masks.Red);
+    EXPECT_EQ(second.Masks.Green, first.Masks.Green);
+    EXPECT_EQ(second.Masks.Blue, first.Masks.Blue);
+    EXPECT_EQ(second.Masks.Alpha, first.Masks.Alpha);
+    EXPECT_EQ(second.XPelsPerMeter, first.XPelsPerMeter);
+    EXPECT_EQ(second.YPelsPerMeter, first.YPelsPerMeter);
+    ASSERT_EQ(second.Values.size(), first.Values.size());
+    EXPECT_TRUE(second.Values == first.Values);
+    for (std::size_t i = 0; i < first.Values.size(); ++i) {
+        ASSERT_EQ(ColourOf(second, second.Values[i]), ColourOf(first, first.Values[i]))
+            << "pixel " << i;
+    }
+}
+
+// What the writer promises about the file itself: bottom-up, uncompressed, 40-byte header
+// unless an alpha mask needs the version 4 header.
+void ExpectPlainLayout(const std::vector<std::uint8_t>& file, const Image& image) {
+    ASSERT_GE(file.size(), 54u);
+    EXPECT_EQ(file[0], 'B');
+    EXPECT_EQ(file[1], 'M');
+    EXPECT_EQ(U32At(file, 2), file.size());
+    EXPECT_EQ(U32At(file, 14), image.Masks.Alpha != 0 ? 108u : 40u);
+    EXPECT_EQ(static_cast<std::int32_t>(U32At(file, 22)), image.Height);
+    const std::uint32_t compression = U32At(file, 30);
+    EXPECT_TRUE(compression == 0 || compression == 3) << compression;
+}
+
+class CorpusRoundTripTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(CorpusRoundTripTest, KeepsEverythingTheFileStored) {
+    const Image first = DecodeFile(DataDir() / GetParam());
+    const std::vector<std::uint8_t> written = Encode(first);
+    ExpectPlainLayout(written, first);
+    ExpectSameStoredPicture(Decode(written), first);
+}
+
+// Compares the pixel bits of the original file with those of the written one, row by row (the
+// original may be top-down), ignoring only row padding.
+TEST_P(CorpusRoundTripTest, PixelBytesMatchAnUncompressedOriginal) {
+    const std::vector<std::uint8_t> original = ReadBytes(DataDir() / GetParam());
+    const Image image = Decode(original);
+    if (image.LoadedCompression == Compression::Rle8 ||
+        image.LoadedCompression == Compression::Rle4) {
+        GTEST_SKIP() << "compressed originals have no rows to compare";
+    }
+    const std::vector<std::uint8_t> written = Encode(image);
+    const std::uint32_t headerSize = U32At(original, 14);
+    const bool topDown = headerSize >= 16 && static_cast<std::int32_t>(U32At(original, 22)) < 0;
+    const std::size_t bitsPerRow = static_cast<std::size_t>(image.Width) * image.BitsPerPixel;
+    const std::size_t rowBytes = (bitsPerRow + 31) / 32 * 4;
+    const std::size_t fullBytes = bitsPerRow / 8;
+    const std::uint8_t lastMask = static_cast<std::uint8_t>(0xFF00 >> (bitsPerRow % 8));
+    for (std::int32_t r = 0; r < image.Height; ++r) {
+        const std::size_t fromRow = static_cast<std::size_t>(topDown ? image.Height - 1 - r : r);
+        const std::uint8_t* from = original.data() + U32At(original, 10) + fromRow * rowBytes;
+        const std::uint8_t* to = written.data() + U32At(written, 10) + r * rowBytes;
+        ASSERT_TRUE(std::equal(from, from + fullBytes, to)) << "row " << r;
+        if (bitsPerRow % 8 != 0) {
+            ASSERT_EQ(from[fullBytes] & lastMask, to[fullBytes] & lastMask) << "row " << r;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusRoundTripTest, ::testing::ValuesIn(DecodableCorpusFiles()),
+                         [](const auto& info) { return CaseName(info.param); });
+
+struct LayoutCase {
+    std::string Name;
+    std::uint16_t Bits;
+    std::size_t PaletteSize;
+    ChannelMasks Masks;
+    std::int32_t Width;
+};
+
+std::ostream& operator<<(std::ostream& out, const LayoutCase& c) {
+    return out << c.Name;
+}
+
+const LayoutCase kLayouts[] = {
+    {"OneBit", 1, 2, {}, 13},
+    {"FourBitsShortPalette", 4, 11, {}, 9},
+    {"EightBits", 8, 256, {}, 5},
+    {"EightBitsShortPalette", 8, 3, {}, 6},
+    {"Sixteen555", 16, 0, {0x7C00, 0x03E0, 0x001F, 0}, 3},
+    {"Sixteen565", 16, 0, {0xF800, 0x07E0, 0x001F, 0}, 3},
+    {"Sixteen4444Alpha", 16, 0, {0x0F00, 0x00F0, 0x000F, 0xF000}, 5},
+    {"SixteenWithPalette", 16, 16, {0x7C00, 0x03E0, 0x001F, 0}, 4},
+    {"TwentyFour", 24, 0, {}, 7},
+    {"TwentyFourWithPalette", 24, 20, {}, 2},
+    {"ThirtyTwo", 32, 0, {0xFF0000, 0x00FF00, 0x0000FF, 0}, 3},
+    {"ThirtyTwoBgrMasks", 32, 0, {0x0000FF00, 0x00FF0000, 0xFF000000, 0}, 3},
+    {"ThirtyTwoTenBitAlpha", 32, 0, {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000}, 4},
+    {"ThirtyTwoAlpha", 32, 0, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}, 1},
+};
+
+Image MakeImage(const LayoutCase& c) {
+    std::mt19937 random(c.Bits * 1000u + static_cast<unsigned>(c.Width));
+    Image image;
+    image.Width = c.Width;
+    image.Height = 5;
+    image.BitsPerPixel = c.Bits;
+    image.Masks = c.Masks;
+    image.XPelsPerMeter = 3780;
+    image.YPelsPerMeter = 1890;
+    for (std::size_t i = 0; i < c.PaletteSize; ++i) {
+        image.Palette.push_back(random() & 0xFFFFFF);
+    }
+    const std::uint32_t valueLimit = c.Bits <= 8    ? static_cast<std::uint32_t>(c.PaletteSize)
+                                     : c.Bits == 16 ? 0x10000u
+                                     : c.Bits == 24 ? 0x1000000u
+                                                    : 0u;
+    image.Values.resize(static_cast<std::size_t>(image.Width) * image.Height);
+    for (std::uint32_t& value : image.Values) {
+        value = valueLimit == 0 ? static_cast<std::uint32_t>(random())
+                                : static_cast<std::uint32_t>(random() % valueLimit);
+    }
+    return image;
+}
+
+class LayoutRoundTripTest : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(LayoutRoundTripTest, KeepsEverything) {
+    const Image image = MakeImage(GetParam());
+    const std::vector<std::uint8_t> written = Encode(image);
+    ExpectPlainLayout(written, image);
+    ExpectSameStoredPicture(Decode(written), image);
+}
+
+TEST_P(LayoutRoundTripTest, SecondSaveGivesTheSameBytes) {
+    const std::vector<std::uint8_t> written = Encode(MakeImage(GetParam()));
+    EXPECT_EQ(Encode(Decode(written)), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LayoutRoundTripTest, ::testing::ValuesIn(kLayouts),
+                         [](const auto& info) { return info.param.Name; });
+
+TEST(RleRoundTripTest, CompressedFileIsWrittenUncompressedAtItsOwnDepth) {
+    const Image rle = DecodeFile(DataDir() / "good/pal4rle.bmp");
+    const std::vector<std::uint8_t> written = Encode(rle);
+    EXPECT_EQ(U32At(written, 30), 0u);
+    const Image again = Decode(written);
+    EXPECT_EQ(again.BitsPerPixel, 4);
+    EXPECT_EQ(again.LoadedCompression, Compression::None);
+    EXPECT_EQ(again.Values, rle.Values);
+}
+
+struct EncodeFault {
+    std::string Name;
+    std::function<void(Image&)> Damage;
+};
+
+std::ostream& operator<<(std::ostream& out, const EncodeFault& c) {
+    return out << c.Name;
+}
+
+const EncodeFault kEncodeFaults[] = {
+    {"ValueBeyondThePalette", [](Image& i) { i.Values[3] = 2; }},
+    {"TooFewValues", [](Image& i) { i.Values.pop_back(); }},
+    {"ZeroWidth", [](Image& i) { i.Width = 0; }},
+    {"NegativeHeight", [](Image& i) { i.Height = -5; }},
+    {"UnknownDepth", [](Image& i) { i.BitsPerPixel = 12; }},
+    {"TwoBitsPerPixel", [](Image& i) { i.BitsPerPixel = 2; }},
+    {"EmptyPalette", [](Image& i) { i.Palette.clear(); }},
+    {"PaletteTooLongForTheDepth", [](Image& i) { i.Palette.assign(3, 0); }},
+    {"SixteenBitValueTooWide",
+     [](Image& i) {
+         i.BitsPerPixel = 16;
+         i.Palette.clear();
+         i.Masks = {0x7C00, 0x03E0, 0x001F, 0};
+         i.Values[0] = 0x10000;
+     }},
+    {"TwentyFourBitValueTooWide",
+     [](Image& i) {
+         i.BitsPerPixel = 24;
+         i.Values[0] = 0x1000000;
+     }},
+    {"OverlappingMasks",
+     [](Image& i) {
+         i.BitsPerPixel = 32;
+         i.Masks = {0xFF0000, 0x01FF00, 0xFF, 0};
+     }},
+};
+
+class EncodeFaultTest : public ::testing::TestWithParam<EncodeFault> {};
+
+TEST_P(EncodeFaultTest, IsRefused) {
+    Image image;
+    image.Width = 3;
+    image.Height = 5;
+    image.BitsPerPixel = 1;
+    image.Palette = {0x000000, 0xFFFFFF};
+    image.Values.assign(15, 1);
+    ASSERT_NO_THROW(Encode(image));
+    GetParam().Damage(image);
+    EXPECT_THROW(Encode(image), EInvalidGraphic);
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, EncodeFaultTest, ::testing::ValuesIn(kEncodeFaults),
+                         [](const auto& info) { return info.param.Name; });
+
+}  // namespace
+}  // namespace bmp::testing
