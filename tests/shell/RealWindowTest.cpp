@@ -157,10 +157,14 @@ class RealWindow : public ::testing::Test {
     // Starts the program with no arguments. Every control gets an X window of its own, so that
     // the X server can tell where each one sits.
     void StartProgram() {
-        std::vector<std::string> settings = {"QT_USE_NATIVE_WINDOWS=1"};
+        // Under the leak checker, what system libraries keep until the end is not ours to free.
+        std::vector<std::string> settings = {
+            "QT_USE_NATIVE_WINDOWS=1",
+            "LSAN_OPTIONS=print_suppressions=0:suppressions=" TORVELLE_LSAN_SUPPRESSIONS};
         for (char** entry = environ; *entry != nullptr; ++entry) {
             const std::string setting(*entry);
-            if (setting.rfind("QT_QPA_PLATFORM=", 0) != 0) {
+            if (setting.rfind("QT_QPA_PLATFORM=", 0) != 0 &&
+                setting.rfind("LSAN_OPTIONS=", 0) != 0) {
                 settings.push_back(setting);
             }
         }
@@ -233,6 +237,49 @@ TEST_F(RealWindow, ShowsTorvelleWithItsControlsAndExitsWithZeroWhenClosed) {
 
     AskToClose(display, window);
     EXPECT_EQ(WaitForExit(), 0);
+}
+
+// Output and exit code of the program started with `settings` as its whole environment.
+std::pair<std::string, int> RunProgramWith(std::vector<std::string> settings) {
+    std::vector<char*> environment;
+    for (std::string& setting : settings) {
+        environment.push_back(setting.data());
+    }
+    environment.push_back(nullptr);
+    int output[2];
+    if (pipe(output) != 0) {
+        return {"", -1};
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
+    char programPath[] = TORVELLE_PROGRAM;
+    char* arguments[] = {programPath, nullptr};
+    pid_t program = 0;
+    const int spawned =
+        posix_spawn(&program, programPath, &actions, nullptr, arguments, environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t got; (got = read(output[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(output[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(program, &status, 0) != program || !WIFEXITED(status)) {
+        return {text, -1};
+    }
+    return {text, WEXITSTATUS(status)};
+}
+
+TEST(ProgramWithoutDisplay, SaysHowToStartOneAndFails) {
+    const auto [output, exitCode] = RunProgramWith({"PATH=/usr/bin:/bin", "HOME=/tmp"});
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_NE(output.find("needs a graphical display"), std::string::npos) << output;
+    EXPECT_NE(output.find("xvfb-run -a"), std::string::npos) << output;
 }
 
 }  // namespace
