@@ -5,6 +5,7 @@
 #include "BmpLayout.h"
 #include "BmpPixels.h"
 #include "Exceptions.h"
+#include "LargePages.h"
 
 namespace bmp {
 namespace {
@@ -58,12 +59,15 @@ Image Decode(std::span<const std::uint8_t> file, std::uint64_t maxPixels) {
     image.YPelsPerMeter = dib.YPelsPerMeter;
     image.Masks = layout.Masks;
     image.Palette = ReadPalette(file, layout);
-    image.Values.resize(static_cast<std::size_t>(layout.Width) *
-                        static_cast<std::size_t>(layout.Height));
+    const std::size_t pixels =
+        static_cast<std::size_t>(layout.Width) * static_cast<std::size_t>(layout.Height);
+    image.Values.reserve(pixels);
+    detail::AdviseLargePages(image.Values.data(), pixels * sizeof(std::uint32_t));
     if (layout.Kind == Compression::Rle8 || layout.Kind == Compression::Rle4) {
+        image.Values.resize(pixels);  // zero: pixels the stream skips take palette entry 0
         detail::DecodeRle(file.subspan(layout.PixelOffset), layout, image);
     } else {
-        detail::DecodeRows(file, layout, image);
+        detail::DecodeRows(file, layout, image.Values);
     }
     CheckPaletteIndices(image);
     return image;

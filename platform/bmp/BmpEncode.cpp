@@ -6,6 +6,7 @@
 #include "BmpLayout.h"
 #include "BmpMasks.h"
 #include "Exceptions.h"
+#include "LargePages.h"
 
 namespace bmp {
 namespace {
@@ -207,7 +208,10 @@ std::vector<std::uint8_t> Encode(const Image& image) {
                               " bytes).");
     }
 
-    std::vector<std::uint8_t> file(fileSize);
+    std::vector<std::uint8_t> file;
+    file.reserve(fileSize);
+    detail::AdviseLargePages(file.data(), fileSize);
+    file.resize(fileSize);
     ByteWriter out(file);
     WriteHeaders(image, choice, static_cast<std::uint32_t>(fileSize),
                  static_cast<std::uint32_t>(pixelOffset), static_cast<std::uint32_t>(imageSize),

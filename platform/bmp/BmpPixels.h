@@ -8,9 +8,10 @@
 
 namespace bmp::detail {
 
-// Fills image.Values (already sized) from uncompressed rows; the layout has checked that they
-// lie inside `file`.
-void DecodeRows(std::span<const std::uint8_t> file, const Layout& layout, Image& image);
+// Appends the stored values of uncompressed rows to `values` (empty, with room reserved), top
+// row first; the layout has checked that the rows lie inside `file`.
+void DecodeRows(std::span<const std::uint8_t> file, const Layout& layout,
+                std::vector<std::uint32_t>& values);
 
 // Fills image.Values (already sized and zero, so skipped pixels take palette entry 0) from an
 // RLE8 or RLE4 stream. Throws EMalformed when the stream writes outside the picture and

@@ -53,14 +53,22 @@ void UnpackRow(const std::uint8_t* row, std::int32_t width, int bits, std::uint3
 
 }  // namespace
 
-void DecodeRows(std::span<const std::uint8_t> file, const Layout& layout, Image& image) {
+// Appending row by row writes each value once: sizing the vector first would zero the whole
+// picture only to overwrite it, a second pass over memory that costs as much as the decoding.
+void DecodeRows(std::span<const std::uint8_t> file, const Layout& layout,
+                std::vector<std::uint32_t>& values) {
     const std::size_t width = static_cast<std::size_t>(layout.Width);
-    for (std::int32_t r = 0; r < layout.Height; ++r) {
-        const std::int32_t y = layout.TopDown ? r : layout.Height - 1 - r;
-        const std::uint8_t* row =
+    std::vector<std::uint32_t> row(layout.BitsPerPixel == 8 ? 0 : width);
+    for (std::int32_t y = 0; y < layout.Height; ++y) {
+        const std::int32_t r = layout.TopDown ? y : layout.Height - 1 - y;
+        const std::uint8_t* stored =
             file.data() + layout.PixelOffset + static_cast<std::size_t>(r) * layout.RowBytes;
-        UnpackRow(row, layout.Width, layout.BitsPerPixel,
-                  image.Values.data() + static_cast<std::size_t>(y) * width);
+        if (layout.BitsPerPixel == 8) {
+            values.insert(values.end(), stored, stored + width);
+        } else {
+            UnpackRow(stored, layout.Width, layout.BitsPerPixel, row.data());
+            values.insert(values.end(), row.begin(), row.end());
+        }
     }
 }
 
