@@ -9,6 +9,7 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <QAbstractButton>
@@ -115,6 +116,29 @@ void ResetPeakMemory() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+// The steps of a load one by one, on the form's own image, to show where its time goes.
+void BenchLoadSteps(TForm1& form, const std::string& path) {
+    Clock::time_point start = Clock::now();
+    TPicture loaded;
+    loaded.LoadFromFile(path);
+    const double decode = MillisecondsSince(start);
+
+    start = Clock::now();
+    form.Image1->Picture().Assign(loaded);
+    const double display = MillisecondsSince(start);
+
+    start = Clock::now();
+    TCanvas& canvas = form.Image1->Canvas();
+    const std::unique_ptr<TPixelGrid> grid = BuildPixelGrid(
+        loaded.Width(), loaded.Height(),
+        [&canvas](std::int32_t column, std::int32_t row) { return canvas.GetPixel(column, row); });
+    const double build = MillisecondsSince(start);
+    std::printf(
+        "  its steps: read and decode the file %.1f ms; copy into the image and its "
+        "display %.1f ms; build the grid %.1f ms\n",
+        decode, display, build);
+}
+
 void BenchLoad(TForm1& form, QuickUser& user, const QTemporaryDir& folder) {
     constexpr std::int32_t kSide = 2048;
     const std::string path = WriteDistinctPicture(folder, kSide);
@@ -144,6 +168,7 @@ void BenchLoad(TForm1& form, QuickUser& user, const QTemporaryDir& folder) {
                 (peak - residentBefore) / 1024.0, (peak - residentBefore) * 1024.0 / pixels);
     std::printf("  kept after the load (picture, display copy, grid): %.1f bytes per pixel\n",
                 (residentAfter - residentBefore) * 1024.0 / pixels);
+    BenchLoadSteps(form, path);
 }
 
 void BenchRun(TForm1& form, QuickUser& user, const QTemporaryDir& folder, double sleepOne) {
