@@ -74,8 +74,8 @@ CLI::App* AddScrambleCommand(CLI::App& app, const std::string& name, const std::
 CLI::App* AddFramesCommand(CLI::App& app, FramesOptions& options) {
     CLI::App* command = app.add_subcommand(
         "frames",
-        "Write the picture as it is after 0, K, 2K, ... iterations up to COUNT, as "
-        "frame_000000.bmp, frame_000001.bmp, ... in DIR");
+        "Write the picture after 0, K, 2K, ... up to COUNT iterations as frame_000000.bmp, "
+        "frame_000001.bmp, ... in DIR");
     AddCountOption(*command, options.Count, "Iterations to go through");
     command->add_option("--every", options.Every, "Iterations between frames (default 1)")
         ->check(CountRange(1))
@@ -96,6 +96,23 @@ CLI::App* AddPeriodCommand(CLI::App& app, std::string& sizeOrFile) {
         ->required()
         ->type_name("N|FILE");
     return command;
+}
+
+int RunScramble(const ScrambleOptions& options, Direction direction, std::ostream& err) {
+    const auto pairs = PlanOutputs(options.Files, options.OutputDir);
+    return ScrambleAll(pairs, options.OutputDir, options.Count, direction, err) ? 0 : 1;
+}
+
+int RunFrames(const FramesOptions& options, std::ostream& err, bool errIsTerminal) {
+    ProgressBar progress(err, errIsTerminal, FrameCount(options.Count, options.Every));
+    WriteFrames(options.Input, options.Folder, options.Count, options.Every, progress);
+    return 0;
+}
+
+int RunPeriod(const std::string& sizeOrFile, std::ostream& out) {
+    SizeArgument(sizeOrFile);  // a bad number is wrong usage, checked before any work
+    out << PeriodOf(sizeOrFile) << '\n';
+    return 0;
 }
 
 std::string FailureMessage(const CLI::App* app, const CLI::Error& error) {
@@ -129,26 +146,17 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
 
     try {
         app.parse(argc, argv);
-        if (scramble->parsed() || unscramble->parsed()) {
-            const bool forward = scramble->parsed();
-            const ScrambleOptions& options = forward ? scrambleOptions : unscrambleOptions;
-            const auto pairs = PlanOutputs(options.Files, options.OutputDir);
-            return ScrambleAll(pairs, options.OutputDir, options.Count,
-                               forward ? Direction::Forward : Direction::Backward, err)
-                       ? 0
-                       : 1;
+        if (scramble->parsed()) {
+            return RunScramble(scrambleOptions, Direction::Forward, err);
+        }
+        if (unscramble->parsed()) {
+            return RunScramble(unscrambleOptions, Direction::Backward, err);
         }
         if (frames->parsed()) {
-            ProgressBar progress(err, errIsTerminal,
-                                 FrameCount(framesOptions.Count, framesOptions.Every));
-            WriteFrames(framesOptions.Input, framesOptions.Folder, framesOptions.Count,
-                        framesOptions.Every, progress);
-            return 0;
+            return RunFrames(framesOptions, err, errIsTerminal);
         }
         if (period->parsed()) {
-            SizeArgument(sizeOrFile);  // a bad number is wrong usage, checked before any work
-            out << PeriodOf(sizeOrFile) << '\n';
-            return 0;
+            return RunPeriod(sizeOrFile, out);
         }
         err << "torvelle-cli: Give a command\n" << app.help();
         return 2;

@@ -9,6 +9,12 @@ ProgressBar::ProgressBar(std::ostream& out, bool isTerminal, std::uint64_t total
       clock_(std::move(clock)),
       start_(clock_()) {}
 
+ProgressBar::~ProgressBar() {
+    if (shown_ && !finished_) {
+        out_ << '\n' << std::flush;
+    }
+}
+
 void ProgressBar::Update(std::uint64_t done) {
     if (!isTerminal_) {
         return;
@@ -22,9 +28,10 @@ void ProgressBar::Update(std::uint64_t done) {
 }
 
 void ProgressBar::Finish() {
-    if (!shown_) {
+    if (!shown_ || finished_) {
         return;
     }
+    finished_ = true;
     Draw(total_);
     out_ << '\n' << std::flush;
 }

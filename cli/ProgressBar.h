@@ -17,6 +17,8 @@ class ProgressBar {
 
     ProgressBar(std::ostream& out, bool isTerminal, std::uint64_t total,
                 Clock clock = std::chrono::steady_clock::now);
+    // Ends a bar's line that Finish did not, so that an error after it starts on a line of its own.
+    ~ProgressBar();
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
 
@@ -35,6 +37,7 @@ class ProgressBar {
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point lastDrawn_;
     bool shown_ = false;
+    bool finished_ = false;
 };
 
 // "[#####.....]  50% 5/10": the bar `width` characters wide between the brackets.

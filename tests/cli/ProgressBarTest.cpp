@@ -68,6 +68,30 @@ TEST(ProgressBar, DrawsOnceTheJobIsLongAndEndsItsLine) {
     EXPECT_EQ(out.str(), Drawn(1, 4) + Drawn(4, 4) + "\n");
 }
 
+TEST(ProgressBar, EndsItsLineWhenTheJobStopsEarly) {
+    std::ostringstream out;
+    FakeClock clock;
+    {
+        ProgressBar bar(out, true, 10, clock.Function());
+        clock.now += ProgressBar::kDelay;
+        bar.Update(3);
+    }
+    EXPECT_EQ(out.str(), Drawn(3, 10) + "\n");
+}
+
+TEST(ProgressBar, FinishesOnlyOnce) {
+    std::ostringstream out;
+    FakeClock clock;
+    {
+        ProgressBar bar(out, true, 10, clock.Function());
+        clock.now += ProgressBar::kDelay;
+        bar.Update(3);
+        bar.Finish();
+        bar.Finish();
+    }
+    EXPECT_EQ(out.str(), Drawn(3, 10) + Drawn(10, 10) + "\n");
+}
+
 TEST(ProgressBar, RedrawsAtMostOncePerInterval) {
     std::ostringstream out;
     FakeClock clock;
