@@ -61,11 +61,16 @@ Image Decode(std::span<const std::uint8_t> file, std::uint64_t maxPixels) {
     image.Palette = ReadPalette(file, layout);
     const std::size_t pixels =
         static_cast<std::size_t>(layout.Width) * static_cast<std::size_t>(layout.Height);
+    const bool compressed = layout.Kind == Compression::Rle8 || layout.Kind == Compression::Rle4;
+    const auto stream = file.subspan(layout.PixelOffset);
+    if (compressed) {
+        detail::DecodeRle(stream, layout, nullptr);
+    }
     image.Values.reserve(pixels);
     detail::AdviseLargePages(image.Values.data(), pixels * sizeof(std::uint32_t));
-    if (layout.Kind == Compression::Rle8 || layout.Kind == Compression::Rle4) {
+    if (compressed) {
         image.Values.resize(pixels);  // zero: pixels the stream skips take palette entry 0
-        detail::DecodeRle(file.subspan(layout.PixelOffset), layout, image);
+        detail::DecodeRle(stream, layout, image.Values.data());
     } else {
         detail::DecodeRows(file, layout, image.Values);
     }

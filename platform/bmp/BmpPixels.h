@@ -13,9 +13,11 @@ namespace bmp::detail {
 void DecodeRows(std::span<const std::uint8_t> file, const Layout& layout,
                 std::vector<std::uint32_t>& values);
 
-// Fills image.Values (already sized and zero, so skipped pixels take palette entry 0) from an
-// RLE8 or RLE4 stream. Throws EMalformed when the stream writes outside the picture and
-// ETruncated when it stops before the picture is complete without an end marker.
-void DecodeRle(std::span<const std::uint8_t> stream, const Layout& layout, Image& image);
+// Decodes an RLE8 or RLE4 stream into `values` (top row first, already zero, so pixels the
+// stream skips take palette entry 0). With no values it only walks the stream: a few bytes of
+// RLE may claim a picture of hundreds of megabytes, so the stream is proved sound before any of
+// that is allocated. Throws EMalformed when the stream writes outside the picture or uses an
+// entry beyond the palette, and ETruncated when it stops early without an end marker.
+void DecodeRle(std::span<const std::uint8_t> stream, const Layout& layout, std::uint32_t* values);
 
 }  // namespace bmp::detail

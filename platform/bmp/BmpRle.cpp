@@ -12,11 +12,15 @@ constexpr std::uint8_t kEndOfLine = 0;
 constexpr std::uint8_t kEndOfBitmap = 1;
 constexpr std::uint8_t kDelta = 2;
 
-// The write position of an RLE stream: rows count from the bottom of the picture.
+// The write position of an RLE stream: rows count from the bottom of the picture. Without
+// values it only checks where the stream goes and which palette entries it uses.
 class RleCursor {
   public:
-    RleCursor(const Layout& layout, Image& image)
-        : width_(layout.Width), height_(layout.Height), values_(image.Values.data()) {}
+    RleCursor(const Layout& layout, std::uint32_t* values)
+        : width_(layout.Width),
+          height_(layout.Height),
+          paletteSize_(layout.PaletteEntriesKept),
+          values_(values) {}
 
     void Put(std::uint32_t value) {
         if (x_ >= width_ || y_ >= height_) {
@@ -24,8 +28,15 @@ class RleCursor {
                              std::to_string(y_) + " from the bottom, column " + std::to_string(x_) +
                              ").");
         }
-        values_[static_cast<std::size_t>(height_ - 1 - y_) * static_cast<std::size_t>(width_) +
-                static_cast<std::size_t>(x_)] = value;
+        if (value >= paletteSize_) {
+            throw EMalformed("The BMP file's compressed pixels use palette entry " +
+                             std::to_string(value) + ", but the palette has only " +
+                             std::to_string(paletteSize_) + ".");
+        }
+        if (values_ != nullptr) {
+            values_[static_cast<std::size_t>(height_ - 1 - y_) * static_cast<std::size_t>(width_) +
+                    static_cast<std::size_t>(x_)] = value;
+        }
         ++x_;
     }
 
@@ -52,6 +63,7 @@ class RleCursor {
   private:
     std::int64_t width_;
     std::int64_t height_;
+    std::size_t paletteSize_;
     std::uint32_t* values_;
     std::int64_t x_ = 0;
     std::int64_t y_ = 0;
@@ -81,10 +93,10 @@ void CopyLiteral(ByteReader& in, std::size_t count, bool fourBits, RleCursor& cu
 
 }  // namespace
 
-void DecodeRle(std::span<const std::uint8_t> stream, const Layout& layout, Image& image) {
+void DecodeRle(std::span<const std::uint8_t> stream, const Layout& layout, std::uint32_t* values) {
     const bool fourBits = layout.Kind == Compression::Rle4;
     ByteReader in(stream, "compressed pixel data");
-    RleCursor cursor(layout, image);
+    RleCursor cursor(layout, values);
     while (!in.AtEnd() || !cursor.Complete()) {
         if (in.AtEnd()) {
             throw ETruncated(

@@ -104,6 +104,8 @@ const RleFault kFaults[] = {
     {"DeltaPastTheTop", false, {0, 2, 0, 4, 0, 1}, false},
     {"EndOfLinePastTheTop", false, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, false},
     {"Rle4RunPastTheRowEnd", true, {5, 0x11, 0, 1}, false},
+    {"RunUsesAnEntryBeyondThePalette", false, {2, 16, 0, 1}, false},
+    {"LiteralUsesAnEntryBeyondThePalette", false, {0, 3, 1, 200, 2, 0, 0, 1}, false},
     {"StreamEndsBeforeThePictureIsComplete", false, {4, 1, 0, 0}, true},
     {"StreamEndsInsideACommand", false, {4}, true},
     {"StreamEndsInsideALiteral", false, {0, 4, 1, 2}, true},
