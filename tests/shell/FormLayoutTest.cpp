@@ -17,6 +17,8 @@ TEST_F(FormLayout, WindowHasItsCaptionSizeBorderAndIcon) {
     EXPECT_EQ(form->Widget()->windowTitle(), QString("Torvelle"));
     EXPECT_EQ(form->ClientWidth(), 369);
     EXPECT_EQ(form->ClientHeight(), 503);
+    EXPECT_EQ(form->Left(), 392);
+    EXPECT_EQ(form->Top(), 128);
     EXPECT_EQ(form->Widget()->minimumSize(), QSize(369, 503));
     EXPECT_EQ(form->Widget()->maximumSize(), QSize(369, 503));
     EXPECT_EQ(form->BorderStyle(), TFormBorderStyle::bsSingle);

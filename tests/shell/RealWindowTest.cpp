@@ -204,6 +204,9 @@ TEST_F(RealWindow, ShowsTorvelleWithItsControlsAndExitsWithZeroWhenClosed) {
     ASSERT_NE(XGetWindowAttributes(display, window, &attributes), 0);
     EXPECT_EQ(attributes.width, 369);
     EXPECT_EQ(attributes.height, 503);
+    // No window manager moves it: it sits where the form description puts it.
+    EXPECT_EQ(attributes.x, 392);
+    EXPECT_EQ(attributes.y, 128);
 
     XSizeHints hints{};
     long supplied = 0;
