@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct ErrorCase {
     int ExitCode;
     std::string ErrContains;
 };
+
+void PrintTo(const ErrorCase& errorCase, std::ostream* out) {
+    *out << errorCase.Name;
+}
 
 class CliErrors : public testing::TestWithParam<ErrorCase> {};
 
@@ -66,6 +71,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {"scramble", TestPicture("pal1-10.bmp"), TestPicture("no-such/out.bmp")},
                   1,
                   "Cannot create file"},
+        ErrorCase{
+            "OutputFolderIsAFile",
+            {"scramble", "--output-dir", TestPicture("pal4-12.bmp"), TestPicture("pal1-10.bmp")},
+            1,
+            "Cannot create folder " + TestPicture("pal4-12.bmp")},
+        ErrorCase{"FramesFolderIsAFile",
+                  {"frames", TestPicture("pal1-10.bmp"), TestPicture("pal4-12.bmp")},
+                  1,
+                  "Cannot create folder " + TestPicture("pal4-12.bmp")},
         ErrorCase{"CountNotANumber",
                   {"scramble", "-n", "abc", TestPicture("pal1-10.bmp"), kOut},
                   2,

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct FramesCase {
     std::vector<std::string> Options;
     std::vector<int> StepsOfEachFrame;
 };
+
+void PrintTo(const FramesCase& framesCase, std::ostream* out) {
+    *out << framesCase.Name;
+}
 
 class Frames : public testing::TestWithParam<FramesCase> {};
 
@@ -84,6 +89,10 @@ struct PeriodCase {
     std::string Argument;
     std::string Printed;
 };
+
+void PrintTo(const PeriodCase& periodCase, std::ostream* out) {
+    *out << periodCase.Name;
+}
 
 class Period : public testing::TestWithParam<PeriodCase> {};
 

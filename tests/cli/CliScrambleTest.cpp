@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ struct CountCase {
     CountKind Kind;
     const char* Name;
 };
+
+void PrintTo(const CountCase& countCase, std::ostream* out) {
+    *out << countCase.Name;
+}
 
 std::uint64_t CountFor(CountKind kind, std::uint64_t period) {
     switch (kind) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -47,6 +48,10 @@ struct MoveCase {
     std::uint32_t N;
     std::uint64_t Count;
 };
+
+void PrintTo(const MoveCase& moveCase, std::ostream* out) {
+    *out << "n " << moveCase.N << ", count " << moveCase.Count;
+}
 
 class MapPermutationMatches : public testing::TestWithParam<MoveCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -52,6 +53,10 @@ struct DepthCase {
     std::uint16_t Bits;
     int Bytes;
 };
+
+void PrintTo(const DepthCase& depthCase, std::ostream* out) {
+    *out << depthCase.Bits << " bits";
+}
 
 class BytesPerValueTest : public testing::TestWithParam<DepthCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -13,6 +14,10 @@ struct ParseCase {
     std::uint64_t Largest;
     std::optional<std::uint64_t> Expected;
 };
+
+void PrintTo(const ParseCase& parseCase, std::ostream* out) {
+    *out << parseCase.Name;
+}
 
 class ParseWholeNumberTest : public testing::TestWithParam<ParseCase> {};
 

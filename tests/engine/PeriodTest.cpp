@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -63,6 +64,10 @@ struct KnownPeriod {
     std::uint32_t N;
     std::uint64_t Period;
 };
+
+void PrintTo(const KnownPeriod& known, std::ostream* out) {
+    *out << "n " << known.N << ", period " << known.Period;
+}
 
 class ToralPeriodKnown : public testing::TestWithParam<KnownPeriod> {};
 
