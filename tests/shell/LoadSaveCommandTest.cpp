@@ -1,9 +1,11 @@
 // Load image and Save on the real form: what they accept, what they refuse and what they leave
 // behind.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPixmap>
 
 #include "Dialogs.h"
 #include "FormFixture.h"
@@ -206,6 +208,17 @@ TEST_F(LoadCommand, LargerPictureLoadsWholeAndLabelsShowItsSize) {
     EXPECT_TRUE(SameColours(loaded, Shown()));
     // The wider caption makes the label grow.
     EXPECT_GT(form->Label4->Width(), 6);
+    // The picture area shows the middle of the picture: its centre pixel is the picture's centre
+    // (which of the two middle pixels is a matter of rounding).
+    const QRgb centreShown =
+        form->Image1->Widget()->grab().toImage().pixel(337 / 2, 337 / 2) & 0xFFFFFFu;
+    std::vector<std::uint32_t> middle;
+    for (int y : {499, 500}) {
+        for (int x : {499, 500}) {
+            middle.push_back(bmp::ColourOf(loaded, loaded.At(x, y)));
+        }
+    }
+    EXPECT_THAT(middle, ::testing::Contains(centreShown));
 }
 
 TEST_F(LoadCommand, NewPictureStartsFromItsOwnPlacesAfterEarlierRuns) {
