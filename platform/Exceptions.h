@@ -6,62 +6,62 @@
 // The exception family of the window layer. Every failure the program reports to the user is an
 // Exception; its message is what the error report shows.
 class Exception : public std::runtime_error {
-public:
+  public:
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
     std::string Message() const { return what(); }
 };
 
 // Text that is not a number where a number is needed.
 class EConvertError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 // Ends a command silently: the error report ignores it.
 class EAbort : public Exception {
-public:
+  public:
     EAbort() : Exception("Operation aborted") {}
 };
 
 // An operation that the object cannot do in its present state.
 class EInvalidOperation : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 // A picture file whose content does not match its kind, or a graphic that cannot do what was
 // asked of it.
 class EInvalidGraphic : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 // A file that cannot be created or written.
 class EFCreateError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 // A file that cannot be opened or read.
 class EFOpenError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 namespace bmp {
 // The file ends before the data its headers promise.
 class ETruncated : public EInvalidGraphic {
-public:
+  public:
     using EInvalidGraphic::EInvalidGraphic;
 };
 // The headers contradict themselves or the file.
 class EMalformed : public EInvalidGraphic {
-public:
+  public:
     using EInvalidGraphic::EInvalidGraphic;
 };
 // A well-formed file in a variant this reader does not handle.
 class EUnsupported : public EInvalidGraphic {
-public:
+  public:
     using EInvalidGraphic::EInvalidGraphic;
 };
 }  // namespace bmp
