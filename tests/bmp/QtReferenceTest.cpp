@@ -94,8 +94,10 @@ void ExpectSamePixels(const QImage& copy, const QImage& original) {
 // its reading of them is no reference; our copies of them are checked against our colours.
 const std::map<std::string, std::string> kQtMisreads = {
     {"questionable/pal8os2sp.bmp", "reads a full palette where the pixels start"},
-    {"questionable/pal8rlecut.bmp", "gives skipped pixels another colour than entry 0"},
-    {"questionable/pal8rletrns.bmp", "gives skipped pixels another colour than entry 0"},
+    {"questionable/pal4rlecut.bmp", "leaves the pixels an RLE stream skips undefined"},
+    {"questionable/pal4rletrns.bmp", "leaves the pixels an RLE stream skips undefined"},
+    {"questionable/pal8rlecut.bmp", "leaves the pixels an RLE stream skips undefined"},
+    {"questionable/pal8rletrns.bmp", "leaves the pixels an RLE stream skips undefined"},
 };
 const std::map<std::string, std::string> kImageMagickMisreads = {
     {"questionable/pal8os2v2.bmp", "misplaces the palette of a 64-byte OS/2 header"},
