@@ -59,8 +59,9 @@ void CheckEncodable(const Image& image) {
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
         throw EInvalidGraphic("Cannot write a bitmap of " + Number(bits) + " bits per pixel.");
     }
-    const std::size_t paletteLimit = IsIndexed(bits) ? std::size_t{1} << bits : 0x10000;
-    if (image.Palette.size() > paletteLimit || (IsIndexed(bits) && image.Palette.empty())) {
+    // Above 8 bits a palette is only a hint for displays, of any length the file can hold.
+    if (IsIndexed(bits) &&
+        (image.Palette.empty() || image.Palette.size() > (std::size_t{1} << bits))) {
         throw EInvalidGraphic("Cannot write a " + Number(bits) + "-bit bitmap with " +
                               Number(image.Palette.size()) + " palette entries.");
     }

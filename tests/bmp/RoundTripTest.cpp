@@ -111,6 +111,7 @@ const LayoutCase kLayouts[] = {
     {"SixteenWithPalette", 16, 16, {0x7C00, 0x03E0, 0x001F, 0}, 4},
     {"TwentyFour", 24, 0, {}, 7},
     {"TwentyFourWithPalette", 24, 20, {}, 2},
+    {"TwentyFourWithLongPalette", 24, 70000, {}, 2},
     {"ThirtyTwo", 32, 0, {0xFF0000, 0x00FF00, 0x0000FF, 0}, 3},
     {"ThirtyTwoBgrMasks", 32, 0, {0x0000FF00, 0x00FF0000, 0xFF000000, 0}, 3},
     {"ThirtyTwoTenBitAlpha", 32, 0, {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000}, 4},
