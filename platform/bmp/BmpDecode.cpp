@@ -64,7 +64,7 @@ Image Decode(std::span<const std::uint8_t> file, std::uint64_t maxPixels) {
     const bool compressed = layout.Kind == Compression::Rle8 || layout.Kind == Compression::Rle4;
     const auto stream = file.subspan(layout.PixelOffset);
     if (compressed) {
-        detail::DecodeRle(stream, layout, nullptr);
+        detail::DecodeRle(stream, layout, nullptr);  // a dry walk: allocate only for a sound stream
     }
     image.Values.reserve(pixels);
     detail::AdviseLargePages(image.Values.data(), pixels * sizeof(std::uint32_t));
