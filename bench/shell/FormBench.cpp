@@ -133,10 +133,34 @@ void BenchLoadSteps(TForm1& form, const std::string& path) {
         loaded.Width(), loaded.Height(),
         [&canvas](std::int32_t column, std::int32_t row) { return canvas.GetPixel(column, row); });
     const double build = MillisecondsSince(start);
+
+    // The grid reads the picture column by column, as its records are ordered, while the bitmap
+    // keeps it row by row. Reading it both ways through the canvas shows what that order costs.
+    const auto readAll = [&canvas, &loaded](bool columnByColumn) {
+        const Clock::time_point begin = Clock::now();
+        TColor sum = 0;
+        for (std::int32_t outer = 0; outer < loaded.Width(); ++outer) {
+            for (std::int32_t inner = 0; inner < loaded.Height(); ++inner) {
+                sum +=
+                    columnByColumn ? canvas.GetPixel(outer, inner) : canvas.GetPixel(inner, outer);
+            }
+        }
+        const double elapsed = MillisecondsSince(begin);
+        return sum == 1 ? -elapsed : elapsed;  // uses the sum, so the reads cannot be left out
+    };
+    start = Clock::now();
+    const std::unique_ptr<TPixelGrid> blankGrid = BuildPixelGrid(
+        loaded.Width(), loaded.Height(), [](std::int32_t, std::int32_t) { return TColor{0}; });
+    const double buildBlank = MillisecondsSince(start);
+    const double readColumns = readAll(true);
+    const double readRows = readAll(false);
     std::printf(
         "  its steps: read and decode the file %.1f ms; copy into the image and its "
-        "display %.1f ms; build the grid %.1f ms\n",
-        decode, display, build);
+        "display %.1f ms; build the grid %.1f ms\n"
+        "  every pixel read through the canvas: column by column %.1f ms, row by row "
+        "%.1f ms\n"
+        "  a grid of one colour, reading no picture: %.1f ms\n",
+        decode, display, build, readColumns, readRows, buildBlank);
 }
 
 void BenchLoad(TForm1& form, QuickUser& user, const QTemporaryDir& folder) {
