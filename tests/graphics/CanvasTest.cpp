@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <climits>
 #include <filesystem>
@@ -118,6 +119,13 @@ TEST_P(CanvasLayout, SurvivesSavingAndLoading) {
         canvas_.SetPixel(i, i, canvas_.GetPixel(Image().Width - 1 - i, 0));
     }
     const std::string fileName = ::testing::TempDir() + "canvas-" + GetParam().name + ".bmp";
+    if (Image().BitsPerPixel == 2) {
+        // No desktop reader opens 2-bit files, so the writer refuses them rather than leave a
+        // file nobody can use.
+        EXPECT_THROW(bitmap_.SaveToFile(fileName), Exception);
+        EXPECT_NE(access(fileName.c_str(), F_OK), 0);
+        return;
+    }
     bitmap_.SaveToFile(fileName);
     TBitmap loaded;
     loaded.LoadFromFile(fileName);
