@@ -86,7 +86,24 @@ QColor ToQColor(TColor colour) {
                   static_cast<int>((colour >> 16) & 0xFFu));
 }
 
+namespace {
+// The classic Windows dialog fonts are not on Linux desktops, and the usual fallback (DejaVu Sans)
+// is so wide that captions designed for them run into their neighbours. Liberation Sans and its
+// kin keep Arial's metrics, which match those fonts' widths closely.
+void SubstituteWindowsFonts() {
+    static const bool done = [] {
+        const QStringList narrowSans{"Liberation Sans", "Arial", "Nimbus Sans", "Helvetica"};
+        for (const char* name : {"MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "Tahoma"}) {
+            QFont::insertSubstitutions(QString::fromLatin1(name), narrowSans);
+        }
+        return true;
+    }();
+    (void)done;
+}
+}  // namespace
+
 QFont ToQFont(const TFont& font) {
+    SubstituteWindowsFonts();
     QFont result(QString::fromStdString(font.Name));
     if (font.Height != 0) {
         result.setPixelSize(font.Height < 0 ? -font.Height : font.Height);

@@ -142,6 +142,15 @@ TEST_F(FormLayout, CountFieldAloneIsBold) {
     EXPECT_EQ(form->Label1->Widget()->font().pixelSize(), 11);
 }
 
+// The labels size themselves to their text, so a font wider than the designed one would push
+// captions into the controls beside them.
+TEST_F(FormLayout, LabelsEndBeforeTheControlsBesideThem) {
+    const auto right = [](TControl* control) { return control->Left() + control->Width(); };
+    EXPECT_LE(right(form->Label1), form->Edit1->Left());
+    EXPECT_LE(right(form->Label2), form->Label4->Left());
+    EXPECT_LE(right(form->Label3), form->Label5->Left());
+}
+
 TEST_F(FormLayout, StartsWithNoPictureAnEmptyBarAndCountOne) {
     EXPECT_TRUE(ShowsNothing());
     EXPECT_TRUE(form->Image1->Center());
