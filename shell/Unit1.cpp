@@ -5,10 +5,24 @@
 #include "Application.h"
 #include "Conversions.h"
 #include "Exceptions.h"
+#include "Period.h"
 #include "SystemCalls.h"
 #include "ToralMap.h"
 
 TForm1* Form1 = nullptr;
+
+namespace {
+// Tells the user how many iterations of the map bring a side x side picture back.
+std::string PeriodHint(std::int32_t side) {
+    if (side <= 0) {
+        return std::string();
+    }
+    const std::uint64_t period = ToralPeriod(static_cast<std::uint32_t>(side));
+    return IntToStr(side) + " \u00d7 " + IntToStr(side) + ": " +
+           IntToStr(static_cast<std::int64_t>(period)) +
+           (period == 1 ? " iteration brings" : " iterations bring") + " the picture back";
+}
+}  // namespace
 
 TForm1::TForm1() {
     CreateComponents();
@@ -42,6 +56,7 @@ void TForm1::DisplayWithGrid(const TPicture& loaded) {
     previous.Assign(Image1->Picture());
     const std::string previousWidth = Label4->Caption();
     const std::string previousHeight = Label5->Caption();
+    const std::string previousHint = Edit1->Hint();
 
     Image1->Picture().Assign(loaded);
     const std::int32_t W = Image1->Picture().Width();
@@ -57,8 +72,10 @@ void TForm1::DisplayWithGrid(const TPicture& loaded) {
         Image1->Picture().Assign(previous);
         Label4->SetCaption(previousWidth);
         Label5->SetCaption(previousHeight);
+        Edit1->SetHint(previousHint);
         throw;
     }
+    Edit1->SetHint(PeriodHint(W));
 }
 
 void TForm1::BitBtn3Click(TObject* /*Sender*/) {

@@ -41,6 +41,13 @@ int TControl::Height() const {
     return widget_->height();
 }
 
+std::string TControl::Hint() const {
+    return widget_->toolTip().toStdString();
+}
+void TControl::SetHint(const std::string& hint) {
+    widget_->setToolTip(QString::fromStdString(hint));
+}
+
 bool TControl::Visible() const {
     return !widget_->isHidden();
 }

@@ -38,6 +38,9 @@ class TControl : public TComponent {
     int TabOrder() const { return tabOrder_; }
     bool Visible() const;
     void SetVisible(bool visible);
+    // The tooltip shown when the pointer rests on the control; empty shows none.
+    std::string Hint() const;
+    void SetHint(const std::string& hint);
 
     // For the layer itself and for tests.
     QWidget* Widget() const { return widget_; }

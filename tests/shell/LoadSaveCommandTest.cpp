@@ -38,6 +38,7 @@ class LoadOverScrambledPicture : public FormFixture {
         EXPECT_TRUE(SameColours(Scrambled(loaded, 4), Shown()));
         EXPECT_EQ(form->Label4->Caption(), "10");
         EXPECT_EQ(form->Label5->Caption(), "10");
+        EXPECT_EQ(form->Edit1->Hint(), "10 \u00d7 10: 30 iterations bring the picture back");
         // The grid still belongs to the picture: the rest of the period brings it back.
         RunWith("26");
         EXPECT_TRUE(SameColours(loaded, Shown()));
@@ -198,6 +199,32 @@ TEST_F(LoadCommand, UpperCaseExtensionLoadsLikeLowerCase) {
     EXPECT_TRUE(SameColours(loaded, Shown()));
     EXPECT_EQ(form->Label4->Caption(), "12");
 }
+
+struct PeriodHintCase {
+    std::int32_t Side;
+    const char* Hint;
+};
+
+void PrintTo(const PeriodHintCase& value, std::ostream* out) {
+    *out << value.Side;
+}
+
+class CountFieldHint : public FormFixture, public ::testing::WithParamInterface<PeriodHintCase> {};
+
+TEST_P(CountFieldHint, TellsThePeriodOfTheLoadedPicture) {
+    EXPECT_EQ(form->Edit1->Hint(), "");
+    const bmp::Image loaded = DistinctColours(GetParam().Side, GetParam().Side);
+    Load(WritePicture("picture.bmp", loaded));
+    EXPECT_EQ(form->Edit1->Hint(), GetParam().Hint);
+    EXPECT_EQ(form->Edit1->Widget()->toolTip().toStdString(), GetParam().Hint);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, CountFieldHint,
+    ::testing::Values(PeriodHintCase{1, "1 \u00d7 1: 1 iteration brings the picture back"},
+                      PeriodHintCase{10, "10 \u00d7 10: 30 iterations bring the picture back"},
+                      PeriodHintCase{256, "256 \u00d7 256: 192 iterations bring the picture back"}),
+    [](const auto& info) { return "N" + std::to_string(info.param.Side); });
 
 TEST_F(LoadCommand, LargerPictureLoadsWholeAndLabelsShowItsSize) {
     const bmp::Image loaded = DistinctColours(1000, 1000);
