@@ -1,5 +1,7 @@
 #include "PixelGrid.h"
 
+#include "LargePages.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -22,6 +24,7 @@ TPixelGrid::TPixelGrid(std::int32_t width, std::int32_t height, const ReadPixelF
     : width_(CheckedSize(width, "width")), height_(CheckedSize(height, "height")) {
     // Reserving first makes a grid too large for memory fail before any colour is read.
     cells_.reserve(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    AdviseLargePages(cells_.data(), cells_.capacity() * sizeof(TMappedPixel));
     for (std::int32_t column = 0; column < width_; ++column) {
         const Extended x = Extended::FromWhole(static_cast<std::uint64_t>(column));
         for (std::int32_t row = 0; row < height_; ++row) {

@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "LargePages.h"
 #include "MapMatrix.h"
 #include "PixelGrid.h"
 #include "ToralMap.h"
@@ -52,6 +54,16 @@ std::vector<TColor> SourcePicture(std::int32_t n) {
     return pixels;
 }
 
+// The picture a run paints into. The window's bitmaps are backed by large pages (see the BMP
+// reader), so the run and the floor paint into such memory too.
+std::unique_ptr<TColor[]> PaintTarget(std::int32_t n) {
+    const std::size_t size = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
+    std::unique_ptr<TColor[]> pixels(new TColor[size]);
+    AdviseLargePages(pixels.get(), size * sizeof(TColor));
+    std::fill(pixels.get(), pixels.get() + size, TColor{0});
+    return pixels;
+}
+
 std::unique_ptr<TPixelGrid> BuildFrom(const std::vector<TColor>& picture, std::int32_t n) {
     return BuildPixelGrid(n, n, [&picture, n](std::int32_t column, std::int32_t row) {
         return picture[static_cast<std::size_t>(row) * static_cast<std::size_t>(n) +
@@ -79,10 +91,11 @@ void PutEveryRecordAtItsCell(TPixelGrid& grid) {
 
 void Run(benchmark::State& state, std::int32_t n, std::int32_t count) {
     auto grid = BuildFrom(SourcePicture(n), n);
-    std::vector<TColor> canvas(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
+    const std::unique_ptr<TColor[]> target = PaintTarget(n);
+    TColor* canvas = target.get();
     std::int64_t columns = 0;
     // Lambdas, as the window passes them.
-    const auto write = [&canvas, n](std::int32_t column, std::int32_t row, TColor colour) {
+    const auto write = [canvas, n](std::int32_t column, std::int32_t row, TColor colour) {
         canvas[static_cast<std::size_t>(row) * static_cast<std::size_t>(n) +
                static_cast<std::size_t>(column)] = colour;
     };
@@ -94,7 +107,7 @@ void Run(benchmark::State& state, std::int32_t n, std::int32_t count) {
         PutEveryRecordAtItsCell(*grid);
         state.ResumeTiming();
         RunToralMap(*grid, n, n, count, write, columnDone);
-        benchmark::DoNotOptimize(canvas.data());
+        benchmark::DoNotOptimize(canvas);
     }
     benchmark::DoNotOptimize(columns);
     state.SetItemsProcessed(state.iterations() * n * n);
@@ -134,7 +147,8 @@ void Literal(benchmark::State& state, std::int32_t n, std::int32_t count) {
 // positions stepped incrementally, no records and no callbacks.
 void Floor(benchmark::State& state, std::int32_t n, std::int32_t count) {
     const std::vector<TColor> source = SourcePicture(n);
-    std::vector<TColor> target(source.size());
+    const std::unique_ptr<TColor[]> painted = PaintTarget(n);
+    TColor* target = painted.get();
     const std::uint64_t size = static_cast<std::uint64_t>(n);
     for (auto _ : state) {
         const TMapMatrix m =
@@ -157,7 +171,7 @@ void Floor(benchmark::State& state, std::int32_t n, std::int32_t count) {
             columnY += m.C;
             columnY -= columnY >= size ? size : 0;
         }
-        benchmark::DoNotOptimize(target.data());
+        benchmark::DoNotOptimize(target);
     }
     state.SetItemsProcessed(state.iterations() * n * n);
 }

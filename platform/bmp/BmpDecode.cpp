@@ -67,7 +67,7 @@ Image Decode(std::span<const std::uint8_t> file, std::uint64_t maxPixels) {
         detail::DecodeRle(stream, layout, nullptr);  // a dry walk: allocate only for a sound stream
     }
     image.Values.reserve(pixels);
-    detail::AdviseLargePages(image.Values.data(), pixels * sizeof(std::uint32_t));
+    AdviseLargePages(image.Values.data(), pixels * sizeof(std::uint32_t));
     if (compressed) {
         image.Values.resize(pixels);  // zero: pixels the stream skips take palette entry 0
         detail::DecodeRle(stream, layout, image.Values.data());

@@ -211,7 +211,7 @@ std::vector<std::uint8_t> Encode(const Image& image) {
 
     std::vector<std::uint8_t> file;
     file.reserve(fileSize);
-    detail::AdviseLargePages(file.data(), fileSize);
+    AdviseLargePages(file.data(), fileSize);
     file.resize(fileSize);
     ByteWriter out(file);
     WriteHeaders(image, choice, static_cast<std::uint32_t>(fileSize),
