@@ -1,11 +1,30 @@
 # torvelle_add_test(NAME SOURCES file... [LIBS lib...])
 #
-# One GoogleTest program, its cases discovered by CTest. Test data copied into the project lives in tests/data and is reached
-# through the TORVELLE_TEST_DATA macro.
+# One GoogleTest program, its cases discovered by CTest. Test data copied into the project lives in
+# tests/data and is reached through the TORVELLE_TEST_DATA macro.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
 set(TORVELLE_TEST_DATA_DIR "${PROJECT_SOURCE_DIR}/tests/data")
+set(TORVELLE_SANITIZER_ENV
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+
+# Release builds list every case on its own, so a failure names it. Sanitizer builds run each
+# program once: starting an instrumented program (and a QApplication) for each of well over a
+# thousand cases would cost most of the run, and the sanitizers watch the whole program anyway.
+function(_torvelle_register_tests name)
+    set(env ${TORVELLE_SANITIZER_ENV} ${ARGN})
+    if(TORVELLE_SANITIZE)
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
+    else()
+        gtest_discover_tests(${name}
+            TEST_PREFIX "${name}."
+            DISCOVERY_TIMEOUT 60
+            PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+    endif()
+endfunction()
 
 function(torvelle_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -13,12 +32,7 @@ function(torvelle_add_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE
         TORVELLE_TEST_DATA="${TORVELLE_TEST_DATA_DIR}")
-    gtest_discover_tests(${name}
-        TEST_PREFIX "${name}."
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT
-            "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-            TIMEOUT 300)
+    _torvelle_register_tests(${name})
 endfunction()
 
 # Tests that need a QApplication link this main instead of gtest_main; it selects the offscreen
@@ -29,10 +43,5 @@ function(torvelle_add_qt_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} torvelle_qt_test_main)
     target_compile_definitions(${name} PRIVATE
         TORVELLE_TEST_DATA="${TORVELLE_TEST_DATA_DIR}")
-    gtest_discover_tests(${name}
-        TEST_PREFIX "${name}."
-        DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT
-            "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-            TIMEOUT 300)
+    _torvelle_register_tests(${name} "QT_QPA_PLATFORM=offscreen")
 endfunction()
