@@ -57,14 +57,16 @@ class TBitmap : public TGraphic {
     std::unique_ptr<State> state_;
 };
 
-// An icon: checked and measured (its first image), never drawn or edited.
-class TIcon : public TGraphic {
+// A graphic kept as the bytes of its file: checked and measured on loading, never drawn or edited,
+// so its own bytes are the file to write back.
+class TStoredGraphic : public TGraphic {
   public:
-    void LoadFromFile(const std::string& fileName);
     std::int32_t Width() const override { return width_; }
     std::int32_t Height() const override { return height_; }
     void SaveToFile(const std::string& fileName) const override;
-    std::unique_ptr<TGraphic> Clone() const override;
+
+  protected:
+    void Keep(std::vector<std::uint8_t> bytes, std::int32_t width, std::int32_t height);
 
   private:
     std::int32_t width_ = 0;
@@ -72,19 +74,18 @@ class TIcon : public TGraphic {
     std::vector<std::uint8_t> bytes_;
 };
 
-// A placeable WMF or an EMF: checked and measured at 96 pixels per inch, never drawn or edited.
-class TMetafile : public TGraphic {
+// An icon, measured by its first image.
+class TIcon : public TStoredGraphic {
   public:
     void LoadFromFile(const std::string& fileName);
-    std::int32_t Width() const override { return width_; }
-    std::int32_t Height() const override { return height_; }
-    void SaveToFile(const std::string& fileName) const override;
     std::unique_ptr<TGraphic> Clone() const override;
+};
 
-  private:
-    std::int32_t width_ = 0;
-    std::int32_t height_ = 0;
-    std::vector<std::uint8_t> bytes_;
+// A placeable WMF or an EMF, measured at 96 pixels per inch.
+class TMetafile : public TStoredGraphic {
+  public:
+    void LoadFromFile(const std::string& fileName);
+    std::unique_ptr<TGraphic> Clone() const override;
 };
 
 // Single-pixel access to a bitmap, in TColor.

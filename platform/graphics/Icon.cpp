@@ -1,4 +1,3 @@
-#include "Exceptions.h"
 #include "FileIo.h"
 #include "Graphics.h"
 #include "IconFormat.h"
@@ -6,17 +5,7 @@
 void TIcon::LoadFromFile(const std::string& fileName) {
     std::vector<std::uint8_t> bytes = ReadWholeFile(fileName);
     const PictureSize size = MeasureIcon(bytes);
-    width_ = size.Width;
-    height_ = size.Height;
-    bytes_ = std::move(bytes);
-}
-
-// An icon is never changed, so its own bytes are the file to write.
-void TIcon::SaveToFile(const std::string& fileName) const {
-    if (bytes_.empty()) {
-        throw EInvalidGraphic("Cannot save an empty icon");
-    }
-    WriteFileAtomically(fileName, bytes_);
+    Keep(std::move(bytes), size.Width, size.Height);
 }
 
 std::unique_ptr<TGraphic> TIcon::Clone() const {

@@ -1,0 +1,17 @@
+#include "Exceptions.h"
+#include "FileIo.h"
+#include "Graphics.h"
+
+void TStoredGraphic::Keep(std::vector<std::uint8_t> bytes, std::int32_t width,
+                          std::int32_t height) {
+    width_ = width;
+    height_ = height;
+    bytes_ = std::move(bytes);
+}
+
+void TStoredGraphic::SaveToFile(const std::string& fileName) const {
+    if (bytes_.empty()) {
+        throw EInvalidGraphic("Cannot save an empty picture");
+    }
+    WriteFileAtomically(fileName, bytes_);
+}
