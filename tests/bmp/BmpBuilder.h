@@ -7,7 +7,7 @@
 namespace bmp::testing {
 
 // Describes a small BMP file field by field, so a test can build exactly the fault it needs.
-struct BmpSpec {
+struct BmpFields {
     std::uint32_t HeaderSize = 40;  // 12 writes the OS/2 1.x layout with 3-byte palette entries
     std::int32_t Width = 4;
     std::int32_t Height = 2;
@@ -22,10 +22,10 @@ struct BmpSpec {
     std::optional<std::uint32_t> PixelOffset;  // where the pixels really start unless set
 };
 
-std::vector<std::uint8_t> BuildBmp(const BmpSpec& spec);
+std::vector<std::uint8_t> BuildBmp(const BmpFields& fields);
 
 // Offsets of the parts of a file that BuildBmp wrote.
-std::size_t PaletteOffsetOf(const BmpSpec& spec);
-std::size_t PixelOffsetOf(const BmpSpec& spec);
+std::size_t PaletteOffsetOf(const BmpFields& fields);
+std::size_t PixelOffsetOf(const BmpFields& fields);
 
 }  // namespace bmp::testing

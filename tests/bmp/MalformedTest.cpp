@@ -14,42 +14,42 @@ namespace bmp::testing {
 namespace {
 
 // A valid 4 x 2 picture, 8 bits with a 4-colour palette, rows without padding.
-BmpSpec Small8Bit() {
-    BmpSpec spec;
-    spec.ColoursUsed = 4;
-    spec.Palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
-    spec.Pixels = {0, 1, 2, 3, 3, 2, 1, 0};
-    return spec;
+BmpFields Small8Bit() {
+    BmpFields fields;
+    fields.ColoursUsed = 4;
+    fields.Palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+    fields.Pixels = {0, 1, 2, 3, 3, 2, 1, 0};
+    return fields;
 }
 
-BmpSpec Small16BitMasks(std::uint32_t headerSize) {
-    BmpSpec spec;
-    spec.HeaderSize = headerSize;
-    spec.BitCount = 16;
-    spec.Compression = 3;
-    spec.Masks = {0xF800, 0x07E0, 0x001F};
+BmpFields Small16BitMasks(std::uint32_t headerSize) {
+    BmpFields fields;
+    fields.HeaderSize = headerSize;
+    fields.BitCount = 16;
+    fields.Compression = 3;
+    fields.Masks = {0xF800, 0x07E0, 0x001F};
     if (headerSize >= 56) {
-        spec.Masks.push_back(0);
+        fields.Masks.push_back(0);
     }
-    spec.Pixels.assign(16, 0xAB);
-    return spec;
+    fields.Pixels.assign(16, 0xAB);
+    return fields;
 }
 
 struct TruncationCase {
     std::string Name;
-    BmpSpec Spec;
+    BmpFields Fields;
 };
 
 std::ostream& operator<<(std::ostream& out, const TruncationCase& c) {
     return out << c.Name;
 }
 
-BmpSpec WithHeader(BmpSpec spec, std::uint32_t headerSize) {
-    spec.HeaderSize = headerSize;
+BmpFields WithHeader(BmpFields fields, std::uint32_t headerSize) {
+    fields.HeaderSize = headerSize;
     if (headerSize < 40) {
-        spec.ColoursUsed = 0;
+        fields.ColoursUsed = 0;
     }
-    return spec;
+    return fields;
 }
 
 std::vector<TruncationCase> TruncationCases() {
@@ -69,13 +69,13 @@ std::vector<TruncationCase> TruncationCases() {
 class TruncationTest : public ::testing::TestWithParam<TruncationCase> {};
 
 TEST_P(TruncationTest, WholeFileDecodes) {
-    EXPECT_NO_THROW(Decode(BuildBmp(GetParam().Spec)));
+    EXPECT_NO_THROW(Decode(BuildBmp(GetParam().Fields)));
 }
 
 // Cuts the file after every byte: inside the file header, the header size, the header, the
 // masks, the palette and the pixels. Each prefix must be refused as cut short.
 TEST_P(TruncationTest, EveryShorterPrefixIsTruncated) {
-    const std::vector<std::uint8_t> whole = BuildBmp(GetParam().Spec);
+    const std::vector<std::uint8_t> whole = BuildBmp(GetParam().Fields);
     for (std::size_t length = 0; length < whole.size(); ++length) {
         const std::vector<std::uint8_t> prefix(whole.begin(), whole.begin() + length);
         EXPECT_THROW(Decode(prefix), ETruncated) << "cut after " << length << " bytes";
@@ -89,7 +89,7 @@ enum class Refusal { Truncated, Malformed, Unsupported };
 
 struct FaultCase {
     std::string Name;
-    std::function<void(BmpSpec&)> Damage;
+    std::function<void(BmpFields&)> Damage;
     Refusal Expected;
 };
 
@@ -98,13 +98,13 @@ std::ostream& operator<<(std::ostream& out, const FaultCase& c) {
 }
 
 const FaultCase kFaults[] = {
-    {"HugeWidthAndHeight", [](BmpSpec& s) { s.Width = s.Height = 0x7FFFFFFF; },
+    {"HugeWidthAndHeight", [](BmpFields& s) { s.Width = s.Height = 0x7FFFFFFF; },
      Refusal::Unsupported},
-    {"ProductOverflows32Bits", [](BmpSpec& s) { s.Width = s.Height = 65536; },
+    {"ProductOverflows32Bits", [](BmpFields& s) { s.Width = s.Height = 65536; },
      Refusal::Unsupported},
-    {"MostNegativeHeight", [](BmpSpec& s) { s.Height = INT32_MIN; }, Refusal::Unsupported},
+    {"MostNegativeHeight", [](BmpFields& s) { s.Height = INT32_MIN; }, Refusal::Unsupported},
     {"RowBytesOverflow32Bits",
-     [](BmpSpec& s) {
+     [](BmpFields& s) {
          s.Width = 1 << 28;
          s.Height = 1;
          s.BitCount = 32;
@@ -112,76 +112,76 @@ const FaultCase kFaults[] = {
          s.ColoursUsed = 0;
      },
      Refusal::Truncated},
-    {"PixelsBeyondTheFile", [](BmpSpec& s) { s.Height = 1000; }, Refusal::Truncated},
-    {"ZeroWidth", [](BmpSpec& s) { s.Width = 0; }, Refusal::Malformed},
-    {"NegativeWidth", [](BmpSpec& s) { s.Width = -4; }, Refusal::Malformed},
-    {"ZeroHeight", [](BmpSpec& s) { s.Height = 0; }, Refusal::Malformed},
-    {"AllColoursUsed", [](BmpSpec& s) { s.ColoursUsed = 0xFFFFFFFF; }, Refusal::Truncated},
-    {"PaletteBytesOverflow32Bits", [](BmpSpec& s) { s.ColoursUsed = 0x40000001; },
+    {"PixelsBeyondTheFile", [](BmpFields& s) { s.Height = 1000; }, Refusal::Truncated},
+    {"ZeroWidth", [](BmpFields& s) { s.Width = 0; }, Refusal::Malformed},
+    {"NegativeWidth", [](BmpFields& s) { s.Width = -4; }, Refusal::Malformed},
+    {"ZeroHeight", [](BmpFields& s) { s.Height = 0; }, Refusal::Malformed},
+    {"AllColoursUsed", [](BmpFields& s) { s.ColoursUsed = 0xFFFFFFFF; }, Refusal::Truncated},
+    {"PaletteBytesOverflow32Bits", [](BmpFields& s) { s.ColoursUsed = 0x40000001; },
      Refusal::Truncated},
-    {"PixelOffsetPastTheEnd", [](BmpSpec& s) { s.PixelOffset = 0xFFFFFFFF; }, Refusal::Truncated},
-    {"PixelOffsetInsideTheHeaders", [](BmpSpec& s) { s.PixelOffset = 20; }, Refusal::Malformed},
+    {"PixelOffsetPastTheEnd", [](BmpFields& s) { s.PixelOffset = 0xFFFFFFFF; }, Refusal::Truncated},
+    {"PixelOffsetInsideTheHeaders", [](BmpFields& s) { s.PixelOffset = 20; }, Refusal::Malformed},
     {"NoRoomForAnImplicitPalette",
-     [](BmpSpec& s) {
+     [](BmpFields& s) {
          s.ColoursUsed = 0;
          s.PixelOffset = 54;
      },
      Refusal::Malformed},
-    {"ZeroPlanes", [](BmpSpec& s) { s.Planes = 0; }, Refusal::Malformed},
-    {"TwoPlanes", [](BmpSpec& s) { s.Planes = 2; }, Refusal::Malformed},
-    {"ThreeBitsPerPixel", [](BmpSpec& s) { s.BitCount = 3; }, Refusal::Malformed},
-    {"TwoBitsPerPixel", [](BmpSpec& s) { s.BitCount = 2; }, Refusal::Unsupported},
-    {"SixtyFourBitsPerPixel", [](BmpSpec& s) { s.BitCount = 64; }, Refusal::Unsupported},
-    {"ZeroBitsWithoutJpegOrPng", [](BmpSpec& s) { s.BitCount = 0; }, Refusal::Malformed},
-    {"Rle8AtFourBits", [](BmpSpec& s) { s.BitCount = 4, s.Compression = 1; }, Refusal::Malformed},
-    {"Rle4AtEightBits", [](BmpSpec& s) { s.Compression = 2; }, Refusal::Malformed},
-    {"BitfieldsAtEightBits", [](BmpSpec& s) { s.Compression = 3; }, Refusal::Malformed},
-    {"Jpeg", [](BmpSpec& s) { s.Compression = 4; }, Refusal::Unsupported},
-    {"Png", [](BmpSpec& s) { s.Compression = 5; }, Refusal::Unsupported},
-    {"UnknownCompression", [](BmpSpec& s) { s.Compression = 99; }, Refusal::Malformed},
-    {"HeaderSize20", [](BmpSpec& s) { s.HeaderSize = 20; }, Refusal::Malformed},
-    {"HeaderSize0", [](BmpSpec& s) { s.HeaderSize = 0; }, Refusal::Malformed},
-    {"HeaderSizeHuge", [](BmpSpec& s) { s.HeaderSize = 0xFFFFFFFF; }, Refusal::Malformed},
-    {"PaletteIndexBeyondThePalette", [](BmpSpec& s) { s.Pixels[5] = 4; }, Refusal::Malformed},
+    {"ZeroPlanes", [](BmpFields& s) { s.Planes = 0; }, Refusal::Malformed},
+    {"TwoPlanes", [](BmpFields& s) { s.Planes = 2; }, Refusal::Malformed},
+    {"ThreeBitsPerPixel", [](BmpFields& s) { s.BitCount = 3; }, Refusal::Malformed},
+    {"TwoBitsPerPixel", [](BmpFields& s) { s.BitCount = 2; }, Refusal::Unsupported},
+    {"SixtyFourBitsPerPixel", [](BmpFields& s) { s.BitCount = 64; }, Refusal::Unsupported},
+    {"ZeroBitsWithoutJpegOrPng", [](BmpFields& s) { s.BitCount = 0; }, Refusal::Malformed},
+    {"Rle8AtFourBits", [](BmpFields& s) { s.BitCount = 4, s.Compression = 1; }, Refusal::Malformed},
+    {"Rle4AtEightBits", [](BmpFields& s) { s.Compression = 2; }, Refusal::Malformed},
+    {"BitfieldsAtEightBits", [](BmpFields& s) { s.Compression = 3; }, Refusal::Malformed},
+    {"Jpeg", [](BmpFields& s) { s.Compression = 4; }, Refusal::Unsupported},
+    {"Png", [](BmpFields& s) { s.Compression = 5; }, Refusal::Unsupported},
+    {"UnknownCompression", [](BmpFields& s) { s.Compression = 99; }, Refusal::Malformed},
+    {"HeaderSize20", [](BmpFields& s) { s.HeaderSize = 20; }, Refusal::Malformed},
+    {"HeaderSize0", [](BmpFields& s) { s.HeaderSize = 0; }, Refusal::Malformed},
+    {"HeaderSizeHuge", [](BmpFields& s) { s.HeaderSize = 0xFFFFFFFF; }, Refusal::Malformed},
+    {"PaletteIndexBeyondThePalette", [](BmpFields& s) { s.Pixels[5] = 4; }, Refusal::Malformed},
     {"OverlappingMasks",
-     [](BmpSpec& s) {
+     [](BmpFields& s) {
          s = Small16BitMasks(40);
          s.Masks = {0xF800, 0x0FE0, 0x001F};
      },
      Refusal::Malformed},
     {"MaskWithAGap",
-     [](BmpSpec& s) {
+     [](BmpFields& s) {
          s = Small16BitMasks(40);
          s.Masks = {0xF800, 0x07E0, 0x0015};
      },
      Refusal::Malformed},
     {"MaskBeyondSixteenBits",
-     [](BmpSpec& s) {
+     [](BmpFields& s) {
          s = Small16BitMasks(40);
          s.Masks = {0x1F800, 0x07E0, 0x001F};
      },
      Refusal::Malformed},
     {"EmptyRedMask",
-     [](BmpSpec& s) {
+     [](BmpFields& s) {
          s = Small16BitMasks(40);
          s.Masks = {0, 0x07E0, 0x001F};
      },
      Refusal::Malformed},
     {"AlphaMaskOverlappingBlue",
-     [](BmpSpec& s) {
+     [](BmpFields& s) {
          s = Small16BitMasks(56);
          s.Masks = {0xF800, 0x07E0, 0x001F, 0x0001};
      },
      Refusal::Malformed},
-    {"TopDownRle", [](BmpSpec& s) { s.Compression = 1, s.Height = -2; }, Refusal::Malformed},
+    {"TopDownRle", [](BmpFields& s) { s.Compression = 1, s.Height = -2; }, Refusal::Malformed},
 };
 
 class FaultTest : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(FaultTest, IsRefusedWithTheRightError) {
-    BmpSpec spec = Small8Bit();
-    GetParam().Damage(spec);
-    const std::vector<std::uint8_t> file = BuildBmp(spec);
+    BmpFields fields = Small8Bit();
+    GetParam().Damage(fields);
+    const std::vector<std::uint8_t> file = BuildBmp(fields);
     switch (GetParam().Expected) {
         case Refusal::Truncated:
             EXPECT_THROW(Decode(file), ETruncated);
@@ -207,10 +207,10 @@ TEST(SignatureTest, RefusesFilesThatAreNotBitmaps) {
 }
 
 TEST(ErrorMessageTest, NamesWhatIsWrong) {
-    BmpSpec spec = Small8Bit();
-    spec.BitCount = 30000;
+    BmpFields fields = Small8Bit();
+    fields.BitCount = 30000;
     try {
-        Decode(BuildBmp(spec));
+        Decode(BuildBmp(fields));
         FAIL() << "a depth of 30000 bits was accepted";
     } catch (const EMalformed& error) {
         EXPECT_NE(std::string(error.what()).find("30000 bits per pixel"), std::string::npos)

@@ -15,17 +15,17 @@ using Values = std::vector<std::uint32_t>;
 
 // A 4 x 3 picture at 8 (RLE8) or 4 (RLE4) bits with a 16-colour palette.
 std::vector<std::uint8_t> RleFile(bool fourBits, Bytes stream, std::int32_t width = 4) {
-    BmpSpec spec;
-    spec.Width = width;
-    spec.Height = 3;
-    spec.BitCount = fourBits ? 4 : 8;
-    spec.Compression = fourBits ? 2 : 1;
-    spec.ColoursUsed = 16;
+    BmpFields fields;
+    fields.Width = width;
+    fields.Height = 3;
+    fields.BitCount = fourBits ? 4 : 8;
+    fields.Compression = fourBits ? 2 : 1;
+    fields.ColoursUsed = 16;
     for (std::uint32_t i = 0; i < 16; ++i) {
-        spec.Palette.push_back(i * 0x111111);
+        fields.Palette.push_back(i * 0x111111);
     }
-    spec.Pixels = std::move(stream);
-    return BuildBmp(spec);
+    fields.Pixels = std::move(stream);
+    return BuildBmp(fields);
 }
 
 struct RleCase {
@@ -138,14 +138,14 @@ TEST(RleLiteralTest, Rle4LiteralOfThreeBytesIsPadded) {
 // A tiny stream may describe a large picture that it mostly skips: legal, and decoded without
 // reading past the stream.
 TEST(RleBoundsTest, TinyStreamMayDescribeAMostlyEmptyPicture) {
-    BmpSpec spec;
-    spec.Width = 2000;
-    spec.Height = 2000;
-    spec.Compression = 1;
-    spec.ColoursUsed = 2;
-    spec.Palette = {0x000000, 0xFFFFFF};
-    spec.Pixels = {3, 1, 0, 1};
-    const Image image = Decode(BuildBmp(spec));
+    BmpFields fields;
+    fields.Width = 2000;
+    fields.Height = 2000;
+    fields.Compression = 1;
+    fields.ColoursUsed = 2;
+    fields.Palette = {0x000000, 0xFFFFFF};
+    fields.Pixels = {3, 1, 0, 1};
+    const Image image = Decode(BuildBmp(fields));
     EXPECT_EQ(image.Values[static_cast<std::size_t>(1999) * 2000 + 2], 1u);
     EXPECT_EQ(image.Values[static_cast<std::size_t>(1999) * 2000 + 3], 0u);
     EXPECT_EQ(image.Values[0], 0u);
