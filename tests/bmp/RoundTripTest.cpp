@@ -8,6 +8,7 @@
 #include "BmpImage.h"
 #include "BmpTestFiles.h"
 #include "Exceptions.h"
+#include "ImageAssertions.h"
 
 namespace bmp::testing {
 namespace {
@@ -15,25 +16,6 @@ namespace {
 std::uint32_t U32At(const std::vector<std::uint8_t>& file, std::size_t at) {
     return static_cast<std::uint32_t>(file[at] | file[at + 1] << 8 | file[at + 2] << 16 |
                                       file[at + 3] << 24);
-}
-
-void ExpectSameStoredPicture(const Image& second, const Image& first) {
-    EXPECT_EQ(second.Width, first.Width);
-    EXPECT_EQ(second.Height, first.Height);
-    EXPECT_EQ(second.BitsPerPixel, first.BitsPerPixel);
-    EXPECT_EQ(second.Palette, first.Palette);
-    EXPECT_EQ(second.Masks.Red, first.Masks.Red);
-    EXPECT_EQ(second.Masks.Green, first.Masks.Green);
-    EXPECT_EQ(second.Masks.Blue, first.Masks.Blue);
-    EXPECT_EQ(second.Masks.Alpha, first.Masks.Alpha);
-    EXPECT_EQ(second.XPelsPerMeter, first.XPelsPerMeter);
-    EXPECT_EQ(second.YPelsPerMeter, first.YPelsPerMeter);
-    ASSERT_EQ(second.Values.size(), first.Values.size());
-    EXPECT_TRUE(second.Values == first.Values);
-    for (std::size_t i = 0; i < first.Values.size(); ++i) {
-        ASSERT_EQ(ColourOf(second, second.Values[i]), ColourOf(first, first.Values[i]))
-            << "pixel " << i;
-    }
 }
 
 // What the writer promises about the file itself: bottom-up, uncompressed, 40-byte header

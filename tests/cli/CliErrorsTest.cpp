@@ -148,7 +148,7 @@ TEST(CliFailure, LeavesAnExistingOutputAsItWas) {
     fs::copy_file(TestPicture("pal4-12.bmp"), output);
     const CliResult result = RunCli({"scramble", TestPicture("nonsquare.bmp"), output});
     EXPECT_EQ(result.ExitCode, 1);
-    ExpectSamePicture(DecodeFile(output), DecodeFile(TestPicture("pal4-12.bmp")));
+    ExpectSameStoredPicture(DecodeFile(output), DecodeFile(TestPicture("pal4-12.bmp")));
 }
 
 TEST(CliInfo, VersionPrintsTheProjectVersion) {

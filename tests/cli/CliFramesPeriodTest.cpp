@@ -58,8 +58,8 @@ TEST_P(Frames, WritesThePictureAfterEveryKthStep) {
         SCOPED_TRACE(expectedNames[i]);
         bmp::Image expected = original;
         expected.Values = MovedByWindowRun(original, GetParam().StepsOfEachFrame[i]);
-        ExpectSamePicture(DecodeFile((fs::path(dir / "frames") / expectedNames[i]).string()),
-                          expected);
+        ExpectSameStoredPicture(DecodeFile((fs::path(dir / "frames") / expectedNames[i]).string()),
+                                expected);
     }
 }
 

@@ -97,15 +97,3 @@ std::vector<std::uint32_t> MovedByWindowRun(const bmp::Image& image, std::int32_
         [] {});
     return moved;
 }
-
-void ExpectSamePicture(const bmp::Image& actual, const bmp::Image& expected) {
-    EXPECT_EQ(actual.Width, expected.Width);
-    EXPECT_EQ(actual.Height, expected.Height);
-    EXPECT_EQ(actual.BitsPerPixel, expected.BitsPerPixel);
-    EXPECT_EQ(actual.Palette, expected.Palette);
-    EXPECT_EQ(actual.Masks.Red, expected.Masks.Red);
-    EXPECT_EQ(actual.Masks.Green, expected.Masks.Green);
-    EXPECT_EQ(actual.Masks.Blue, expected.Masks.Blue);
-    EXPECT_EQ(actual.Masks.Alpha, expected.Masks.Alpha);
-    EXPECT_EQ(actual.Values, expected.Values);
-}

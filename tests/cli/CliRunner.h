@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BmpImage.h"
+#include "ImageAssertions.h"
 
 // What a run of the real torvelle-cli gave back.
 struct CliResult {
@@ -40,6 +41,3 @@ bmp::Image DecodeFile(const std::string& fileName);
 // The stored values of `image` after `count` steps as the window's run moves them: a pixel grid
 // built from the values and one run of RunToralMap painting into a copy.
 std::vector<std::uint32_t> MovedByWindowRun(const bmp::Image& image, std::int32_t count);
-
-// Depth, palette, masks and values agree.
-void ExpectSamePicture(const bmp::Image& actual, const bmp::Image& expected);

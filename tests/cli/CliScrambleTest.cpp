@@ -85,11 +85,11 @@ TEST_P(ScrambleRoundTrip, UnscrambleGivesTheOriginalBack) {
     const bmp::Image original = DecodeFile(input);
     const bmp::Image scrambledImage = DecodeFile(dir / "s.bmp");
     if (CountFor(countCase.Kind, period) % period == 0) {
-        ExpectSamePicture(scrambledImage, original);
+        ExpectSameStoredPicture(scrambledImage, original);
     } else {
         EXPECT_NE(scrambledImage.Values, original.Values);
     }
-    ExpectSamePicture(DecodeFile(dir / "u.bmp"), original);
+    ExpectSameStoredPicture(DecodeFile(dir / "u.bmp"), original);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,7 +122,7 @@ TEST_P(ScrambleLikeTheWindow, SameValuesAsTheWindowsRun) {
         ASSERT_EQ(result.ExitCode, 0) << result.Err;
         bmp::Image expected = original;
         expected.Values = MovedByWindowRun(original, count);
-        ExpectSamePicture(DecodeFile(dir / "out.bmp"), expected);
+        ExpectSameStoredPicture(DecodeFile(dir / "out.bmp"), expected);
     }
 }
 
@@ -135,7 +135,7 @@ TEST_P(ScrambleLikeTheWindow, UnscrambleStepsBackAlongTheWindowsRun) {
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
     bmp::Image expected = original;
     expected.Values = MovedByWindowRun(original, period - 3);
-    ExpectSamePicture(DecodeFile(dir / "out.bmp"), expected);
+    ExpectSameStoredPicture(DecodeFile(dir / "out.bmp"), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, ScrambleLikeTheWindow, testing::ValuesIn(kPictures),
@@ -146,14 +146,14 @@ TEST(Scramble, CountDefaultsToOne) {
     const std::string input = TestPicture("rgb24-20.bmp");
     ASSERT_EQ(RunCli({"scramble", input, dir / "default.bmp"}).ExitCode, 0);
     ASSERT_EQ(RunCli({"scramble", "-n", "1", input, dir / "one.bmp"}).ExitCode, 0);
-    ExpectSamePicture(DecodeFile(dir / "default.bmp"), DecodeFile(dir / "one.bmp"));
+    ExpectSameStoredPicture(DecodeFile(dir / "default.bmp"), DecodeFile(dir / "one.bmp"));
 }
 
 TEST(Scramble, ZeroStepsWritesThePictureUnchanged) {
     const TempFolder dir;
     const std::string input = TestPicture("pal8rle-16.bmp");
     ASSERT_EQ(RunCli({"scramble", "-n", "0", input, dir / "same.bmp"}).ExitCode, 0);
-    ExpectSamePicture(DecodeFile(dir / "same.bmp"), DecodeFile(input));
+    ExpectSameStoredPicture(DecodeFile(dir / "same.bmp"), DecodeFile(input));
 }
 
 TEST(Scramble, OutputMayBeTheInput) {
@@ -163,10 +163,10 @@ TEST(Scramble, OutputMayBeTheInput) {
     ASSERT_EQ(RunCli({"scramble", "-n", "3", picture, picture}).ExitCode, 0);
     ASSERT_EQ(RunCli({"scramble", "-n", "3", TestPicture("rgb24-20.bmp"), dir / "s.bmp"}).ExitCode,
               0);
-    ExpectSamePicture(DecodeFile(picture), DecodeFile(dir / "s.bmp"));
+    ExpectSameStoredPicture(DecodeFile(picture), DecodeFile(dir / "s.bmp"));
 
     ASSERT_EQ(RunCli({"unscramble", "-n", "3", picture, picture}).ExitCode, 0);
-    ExpectSamePicture(DecodeFile(picture), DecodeFile(TestPicture("rgb24-20.bmp")));
+    ExpectSameStoredPicture(DecodeFile(picture), DecodeFile(TestPicture("rgb24-20.bmp")));
     // Written in one step: no temporary file is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 2);
 }
@@ -185,8 +185,8 @@ TEST(Scramble, SeveralInputsIntoAnOutputFolder) {
         SCOPED_TRACE(name);
         ASSERT_EQ(RunCli({"scramble", "-n", "4", TestPicture(name), dir / "alone.bmp"}).ExitCode,
                   0);
-        ExpectSamePicture(DecodeFile((fs::path(outputs) / name).string()),
-                          DecodeFile(dir / "alone.bmp"));
+        ExpectSameStoredPicture(DecodeFile((fs::path(outputs) / name).string()),
+                                DecodeFile(dir / "alone.bmp"));
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(outputs), fs::directory_iterator()), 3);
 }
@@ -201,8 +201,10 @@ TEST(Scramble, UnscrambleIntoAnOutputFolderRestoresEveryInput) {
                       dir / "s/rgb16-15.bmp"})
                   .ExitCode,
               0);
-    ExpectSamePicture(DecodeFile(dir / "u/pal4-12.bmp"), DecodeFile(TestPicture("pal4-12.bmp")));
-    ExpectSamePicture(DecodeFile(dir / "u/rgb16-15.bmp"), DecodeFile(TestPicture("rgb16-15.bmp")));
+    ExpectSameStoredPicture(DecodeFile(dir / "u/pal4-12.bmp"),
+                            DecodeFile(TestPicture("pal4-12.bmp")));
+    ExpectSameStoredPicture(DecodeFile(dir / "u/rgb16-15.bmp"),
+                            DecodeFile(TestPicture("rgb16-15.bmp")));
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "BmpImage.h"
+
+// Everything a written file must give back: size, depth, palette, masks, density and every stored
+// value, each reported on its own when it differs.
+void ExpectSameStoredPicture(const bmp::Image& actual, const bmp::Image& expected);
