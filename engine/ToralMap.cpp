@@ -88,6 +88,36 @@ TToralPoint ToralStep(long double x, long double y, std::int32_t W, std::int32_t
     return {nextX, nextY};
 }
 
+bool toral_detail::SquarePathAvailable(TSquarePath path) {
+    switch (path) {
+        case TSquarePath::OneByOne:
+            return true;
+#if TORVELLE_HAS_LANES
+        case TSquarePath::FourLanes:
+            return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") &&
+                   __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+        case TSquarePath::EightLanes:
+            return SquarePathAvailable(TSquarePath::FourLanes) &&
+                   __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq") &&
+                   __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512bw");
+#endif
+        default:
+            return false;
+    }
+}
+
+toral_detail::TSquarePath toral_detail::FastestSquarePath() {
+    static const TSquarePath fastest = [] {
+        for (const TSquarePath path : {TSquarePath::EightLanes, TSquarePath::FourLanes}) {
+            if (SquarePathAvailable(path)) {
+                return path;
+            }
+        }
+        return TSquarePath::OneByOne;
+    }();
+    return fastest;
+}
+
 void toral_detail::CheckGridSize(const TPixelGrid& grid, std::int32_t W, std::int32_t H) {
     if (grid.Width() != W || grid.Height() != H) {
         throw std::invalid_argument("the pixel grid is " + std::to_string(grid.Width()) + " x " +

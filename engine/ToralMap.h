@@ -6,6 +6,7 @@
 
 #include "CallbackRef.h"
 #include "PixelGrid.h"
+#include "ToralMapLanes.h"
 #include "ToralMapSquare.h"
 
 struct TToralPoint {
@@ -33,6 +34,33 @@ namespace toral_detail {
 void CheckGridSize(const TPixelGrid& grid, std::int32_t W, std::int32_t H);
 void RunRectangle(std::span<TMappedPixel> records, std::int32_t W, std::int32_t H,
                   std::int32_t count, TPixelWriterRef write, TColumnDoneRef columnDone);
+
+// The ways a square run can move its records; they give identical results.
+enum class TSquarePath { OneByOne, FourLanes, EightLanes };
+
+// Whether this processor can take `path`.
+bool SquarePathAvailable(TSquarePath path);
+
+// The quickest path this processor can take, found once.
+TSquarePath FastestSquarePath();
+
+// Moves whole columns of `rows` records on an n x n grid along `path`, which must be available.
+template <class Write, class ColumnDone>
+void RunSquareColumns(TSquarePath path, std::span<TMappedPixel> records, std::int32_t rows,
+                      std::int32_t n, std::int32_t count, Write& write, ColumnDone& columnDone) {
+#if TORVELLE_HAS_LANES
+    if (path == TSquarePath::EightLanes) {
+        RunSquareEightLanes(records, rows, n, count, write, columnDone);
+        return;
+    }
+    if (path == TSquarePath::FourLanes) {
+        RunSquareFourLanes(records, rows, n, count, write, columnDone);
+        return;
+    }
+#endif
+    static_cast<void>(path);
+    RunSquareOneByOne(records, rows, n, count, write, columnDone);
+}
 }  // namespace toral_detail
 
 // Any callables, lambdas above all; they are inlined into the loop over the pixels.
@@ -41,7 +69,8 @@ void RunToralMap(TPixelGrid& grid, std::int32_t W, std::int32_t H, std::int32_t 
                  Write&& write, ColumnDone&& columnDone) {
     toral_detail::CheckGridSize(grid, W, H);
     if (W == H && W > 0) {
-        toral_detail::RunSquare(grid.Records(), W, count, write, columnDone);
+        toral_detail::RunSquareColumns(toral_detail::FastestSquarePath(), grid.Records(), W, W,
+                                       count, write, columnDone);
     } else {
         toral_detail::RunRectangle(grid.Records(), W, H, count, TPixelWriterRef(write),
                                    TColumnDoneRef(columnDone));

@@ -1,7 +1,8 @@
 #pragma once
 
-// The hot loop of a square run, kept in a header so that the caller's callbacks are inlined
-// into it: a call per pixel costs stores that the caller's scattered writes need.
+// Moving records on an n x n grid one at a time, kept in a header so that the caller's callbacks
+// are inlined into the loop: a call per pixel costs stores that the caller's scattered writes need.
+// The block-wise vector version in ToralMapLanes.h falls back on these pieces.
 
 #include <emmintrin.h>
 
@@ -74,31 +75,51 @@ void MoveStepByStep(TMappedPixel& record, std::int32_t W, std::int32_t H, std::i
 // The matrix that moves a pixel by `count` steps on an n x n grid; the identity for count <= 0.
 TMapMatrix SquareRunMatrix(std::int32_t n, std::int32_t count);
 
-// W = H = n: the count-th power of the matrix moves every pixel in one step, so the cost does
-// not depend on the count.
+// Everything a square run computes once: the count-th power of the matrix moves every pixel in
+// one step, so the cost does not depend on the count.
+struct TSquareStep {
+    TSquareStep(std::int32_t n, std::int32_t count)
+        : N(n),
+          Count(count),
+          Matrix(SquareRunMatrix(n, count)),
+          Mod(static_cast<std::uint64_t>(n)) {}
+
+    std::int32_t N;
+    std::int32_t Count;
+    TMapMatrix Matrix;
+    TModulus Mod;
+};
+
+template <class Write>
+inline void MoveOne(TMappedPixel& record, const TSquareStep& step, Write& write) {
+    const std::uint64_t n = static_cast<std::uint64_t>(step.N);
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    if (record.X.ToWholeBelow(n, x) && record.Y.ToWholeBelow(n, y)) {
+        // Entries and coordinates are below 2^31, so each sum stays below 2^63.
+        const TMapMatrix& m = step.Matrix;
+        const std::uint64_t newX = step.Mod.Reduce(m.A * x + m.B * y);
+        const std::uint64_t newY = step.Mod.Reduce(m.C * x + m.D * y);
+        StorePositions(record, newX, newY);
+        write(static_cast<std::int32_t>(newX), static_cast<std::int32_t>(newY), record.Color);
+    } else {
+        MoveStepByStep(record, step.N, step.N, step.Count,
+                       TCallbackRef<void(std::int32_t, std::int32_t, TColor)>(write));
+    }
+}
+
+// `records` holds whole columns of `rows` records each, moved on an n x n grid in order, one
+// record at a time; `columnDone` follows each column.
 template <class Write, class ColumnDone>
-void RunSquare(std::span<TMappedPixel> records, std::int32_t n, std::int32_t count, Write& write,
-               ColumnDone& columnDone) {
-    const std::uint32_t modulus = static_cast<std::uint32_t>(n);
-    const TMapMatrix m = SquareRunMatrix(n, count);
-    const TModulus mod(modulus);
+void RunSquareOneByOne(std::span<TMappedPixel> records, std::int32_t rows, std::int32_t n,
+                       std::int32_t count, Write& write, ColumnDone& columnDone) {
+    const TSquareStep step(n, count);
     TMappedPixel* record = records.data();
-    for (std::int32_t column = 0; column < n; ++column) {
-        for (std::int32_t row = 0; row < n; ++row, ++record) {
+    const std::size_t columns = records.size() / static_cast<std::size_t>(rows);
+    for (std::size_t column = 0; column < columns; ++column) {
+        for (std::int32_t row = 0; row < rows; ++row, ++record) {
             PrefetchForWriting(record, kPrefetchBytes);
-            std::uint64_t x = 0;
-            std::uint64_t y = 0;
-            if (record->X.ToWholeBelow(modulus, x) && record->Y.ToWholeBelow(modulus, y)) {
-                // Entries and coordinates are below 2^31, so each sum stays below 2^63.
-                const std::uint64_t newX = mod.Reduce(m.A * x + m.B * y);
-                const std::uint64_t newY = mod.Reduce(m.C * x + m.D * y);
-                StorePositions(*record, newX, newY);
-                write(static_cast<std::int32_t>(newX), static_cast<std::int32_t>(newY),
-                      record->Color);
-            } else {
-                MoveStepByStep(*record, n, n, count,
-                               TCallbackRef<void(std::int32_t, std::int32_t, TColor)>(write));
-            }
+            MoveOne(*record, step, write);
         }
         columnDone();
     }
