@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,10 @@ void PutEveryRecordAtItsCell(TPixelGrid& grid) {
     }
 }
 
-void Run(benchmark::State& state, std::int32_t n, std::int32_t count) {
+// `path` is empty for the public RunToralMap, which takes the quickest path this processor has;
+// otherwise the run is forced along that path.
+void Run(benchmark::State& state, std::int32_t n, std::int32_t count,
+         std::optional<toral_detail::TSquarePath> path) {
     auto grid = BuildFrom(SourcePicture(n), n);
     const std::unique_ptr<TColor[]> target = PaintTarget(n);
     TColor* canvas = target.get();
@@ -106,7 +110,11 @@ void Run(benchmark::State& state, std::int32_t n, std::int32_t count) {
         state.PauseTiming();
         PutEveryRecordAtItsCell(*grid);
         state.ResumeTiming();
-        RunToralMap(*grid, n, n, count, write, columnDone);
+        if (path) {
+            toral_detail::RunSquareColumns(*path, grid->Records(), n, n, count, write, columnDone);
+        } else {
+            RunToralMap(*grid, n, n, count, write, columnDone);
+        }
         benchmark::DoNotOptimize(canvas);
     }
     benchmark::DoNotOptimize(columns);
@@ -178,30 +186,76 @@ void Floor(benchmark::State& state, std::int32_t n, std::int32_t count) {
 
 // Keeps each benchmark's time per iteration for the summary. The ratios use CPU time: the
 // machine is shared, and wall-clock time also counts the waits for the other programs on it.
+// With repetitions the median is kept, also when only the aggregates are reported.
 class TRecordingReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
+            const std::string& name = run.run_name.function_name;
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                seconds_[run.run_name.function_name] =
-                    run.cpu_accumulated_time / static_cast<double>(run.iterations);
+                seconds_[name] = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                medians_[name] = run.GetAdjustedCPUTime() / UnitsPerSecond(run.time_unit);
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
     double Seconds(const std::string& name) const {
+        if (const auto median = medians_.find(name); median != medians_.end()) {
+            return median->second;
+        }
         const auto found = seconds_.find(name);
         return found == seconds_.end() ? 0.0 : found->second;
     }
 
   private:
+    static double UnitsPerSecond(benchmark::TimeUnit unit) {
+        switch (unit) {
+            case benchmark::kNanosecond:
+                return 1e9;
+            case benchmark::kMicrosecond:
+                return 1e6;
+            case benchmark::kMillisecond:
+                return 1e3;
+            default:
+                return 1.0;
+        }
+    }
+
     std::map<std::string, double> seconds_;
+    std::map<std::string, double> medians_;
 };
 
-std::string Name(const char* kind, std::int32_t n, std::int32_t count = 0) {
-    std::string name = std::string(kind) + "/N:" + std::to_string(n);
+std::string Name(const std::string& kind, std::int32_t n, std::int32_t count = 0) {
+    std::string name = kind + "/N:" + std::to_string(n);
     return count == 0 ? name : name + "/count:" + std::to_string(count);
+}
+
+const char* PathName(toral_detail::TSquarePath path) {
+    switch (path) {
+        case toral_detail::TSquarePath::OneByOne:
+            return "OneByOne";
+        case toral_detail::TSquarePath::FourLanes:
+            return "FourLanes";
+        case toral_detail::TSquarePath::EightLanes:
+            return "EightLanes";
+    }
+    return "?";
+}
+
+// The paths this processor has besides the one RunToralMap takes, measured at the largest size
+// so that a machine without the widest vector unit still shows what it would get.
+std::vector<toral_detail::TSquarePath> OtherPaths() {
+    std::vector<toral_detail::TSquarePath> paths;
+    for (const auto path :
+         {toral_detail::TSquarePath::OneByOne, toral_detail::TSquarePath::FourLanes,
+          toral_detail::TSquarePath::EightLanes}) {
+        if (toral_detail::SquarePathAvailable(path) && path != toral_detail::FastestSquarePath()) {
+            paths.push_back(path);
+        }
+    }
+    return paths;
 }
 
 void RegisterAll() {
@@ -210,10 +264,19 @@ void RegisterAll() {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         for (const std::int32_t count : kCounts) {
-            benchmark::RegisterBenchmark(Name("Run", n, count).c_str(), Run, n, count)
+            benchmark::RegisterBenchmark(Name("Run", n, count).c_str(), Run, n, count, std::nullopt)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
             benchmark::RegisterBenchmark(Name("Floor", n, count).c_str(), Floor, n, count)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+    }
+    for (const auto path : OtherPaths()) {
+        for (const std::int32_t count : kCounts) {
+            const std::string kind = std::string("Run") + PathName(path);
+            benchmark::RegisterBenchmark(Name(kind, 4096, count).c_str(), Run, 4096, count,
+                                         std::optional(path))
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }
@@ -259,11 +322,27 @@ void PrintSummary(const TRecordingReporter& times) {
     const double speedUp =
         times.Seconds(Name("Literal", 1024, 192)) / times.Seconds(Name("Run", 1024, 192));
     PrintRatio("literal(192) / run(192), N = 1024", speedUp, ">= 250", speedUp >= 250.0);
+    std::printf("  runs take the %s path on this processor\n",
+                PathName(toral_detail::FastestSquarePath()));
     for (const std::int32_t count : kCounts) {
         const double ratio =
             times.Seconds(Name("Run", 4096, count)) / times.Seconds(Name("Floor", 4096, count));
         const std::string what = "run / floor, N = 4096, count " + std::to_string(count);
         PrintRatio(what.c_str(), ratio, "<= 2", ratio <= 2.0);
+    }
+    for (const auto path : OtherPaths()) {
+        for (const std::int32_t count : kCounts) {
+            const std::string kind = std::string("Run") + PathName(path);
+            const double seconds = times.Seconds(Name(kind, 4096, count));
+            if (seconds > 0) {
+                const double ratio = seconds / times.Seconds(Name("Floor", 4096, count));
+                std::printf("  %-52s %10.2f   (for comparison)\n",
+                            (std::string(PathName(path)) + " run / floor, N = 4096, count " +
+                             std::to_string(count))
+                                .c_str(),
+                            ratio);
+            }
+        }
     }
 }
 
