@@ -41,6 +41,8 @@ struct TVectors<4> {
     typedef std::uint64_t Words __attribute__((vector_size(32)));
     typedef std::int64_t Signed __attribute__((vector_size(32)));
     typedef double Reals __attribute__((vector_size(32)));
+    typedef std::uint32_t Halves __attribute__((vector_size(32)));
+    typedef std::int32_t SignedHalves __attribute__((vector_size(32)));
 };
 
 template <>
@@ -48,6 +50,8 @@ struct TVectors<8> {
     typedef std::uint64_t Words __attribute__((vector_size(64)));
     typedef std::int64_t Signed __attribute__((vector_size(64)));
     typedef double Reals __attribute__((vector_size(64)));
+    typedef std::uint32_t Halves __attribute__((vector_size(64)));
+    typedef std::int32_t SignedHalves __attribute__((vector_size(64)));
 };
 
 // A block of records is 3 * Lanes 64-bit words; word 3k + f is word f of record k:
@@ -139,6 +143,8 @@ struct TBlock {
     using W = typename TVectors<Lanes>::Words;
     using S = typename TVectors<Lanes>::Signed;
     using R = typename TVectors<Lanes>::Reals;
+    using H = typename TVectors<Lanes>::Halves;
+    using SH = typename TVectors<Lanes>::SignedHalves;
     using Layout = TLayout<Lanes>;
 
     static TORVELLE_LANES_INLINE W Load(const unsigned char* bytes) {
@@ -187,18 +193,22 @@ struct TBlock {
             ((bits >> 52) + static_cast<std::uint64_t>(kExtendedBias - kDoubleBias)) & nonzero;
     }
 
-    // (a x + b y) mod n for x, y, a, b < n < 2^31. The sum is exact from 32-bit products. The
-    // quotient is estimated in doubles: every rounding is relative, 2^-51 in all, and the
-    // quotient is below 2^32, so the estimate is within 2^-19 of it. Rounded, it is the true
-    // quotient or one more, and one correction leaves the exact remainder.
+    // (a x + b y) mod n for x, y, a, b < n < 2^31. The quotient is estimated in doubles: every
+    // rounding is relative, 2^-51 in all, and the quotient is below 2^32, so the estimate is
+    // within 2^-19 of it. Rounded, it is the true quotient or one more, which leaves a remainder
+    // in [-n, n). That fits in 32 bits, so the products and the difference are taken modulo 2^32
+    // in the low halves of the lanes, where the processor multiplies in one instruction; the high
+    // halves hold zeros throughout.
     static TORVELLE_LANES_INLINE W Combine(W x, W y, std::uint64_t a, std::uint64_t b, double realA,
                                            double realB, const TLaneStep& step) {
-        const W sum = (x & kLow32) * (a & kLow32) + (y & kLow32) * (b & kLow32);
         const R estimate = (ToReals(x) * realA + ToReals(y) * realB) * step.Inverse + 0x1p52;
         const W quotient = (__builtin_bit_cast(W, estimate) - kTwoTo52Bits) & kLow32;
-        const S remainder = __builtin_bit_cast(S, sum - quotient * (step.N & kLow32));
+        const H wrapped = __builtin_bit_cast(H, x) * static_cast<std::uint32_t>(a) +
+                          __builtin_bit_cast(H, y) * static_cast<std::uint32_t>(b) -
+                          __builtin_bit_cast(H, quotient) * static_cast<std::uint32_t>(step.N);
+        const SH remainder = __builtin_bit_cast(SH, wrapped);
         return __builtin_bit_cast(
-            W, remainder + ((remainder < 0) & static_cast<std::int64_t>(step.N)));
+            W, remainder + ((remainder < 0) & static_cast<std::int32_t>(step.N)));
     }
 
     // Puts back the records after the one whose painting failed, so that a failure leaves the
