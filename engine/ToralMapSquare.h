@@ -25,8 +25,11 @@ __extension__ typedef unsigned __int128 WideProduct;
 inline constexpr std::uintptr_t kPrefetchBytes = 64 * sizeof(TMappedPixel);
 
 // Address arithmetic in integers: the address may lie past the end of the grid, which a
-// prefetch tolerates but pointer arithmetic does not.
-inline void PrefetchForWriting(const TMappedPixel* record, std::uintptr_t distance) {
+// prefetch tolerates but pointer arithmetic does not. Always inlined: the compiler sees no effect
+// in a prefetch, so a call it declines to inline (into the vector paths, built for another
+// target) would be dropped.
+inline __attribute__((always_inline)) void PrefetchForWriting(const TMappedPixel* record,
+                                                              std::uintptr_t distance) {
     __builtin_prefetch(
         reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(record) + distance), 1);
 }
