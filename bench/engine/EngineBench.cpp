@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -301,7 +302,12 @@ double GridBytesPerPixel(std::int32_t n) {
     return static_cast<double>(total - sizeof(TPixelGrid)) / (static_cast<double>(n) * n);
 }
 
+// A ratio of benchmarks that a filter left out is not a number; it is reported as not measured.
 void PrintRatio(const char* what, double ratio, const char* target, bool met) {
+    if (!std::isfinite(ratio) || ratio == 0.0) {
+        std::printf("  %-52s %10s   target %-8s\n", what, "-", target);
+        return;
+    }
     std::printf("  %-52s %10.2f   target %-8s %s\n", what, ratio, target, met ? "met" : "MISSED");
 }
 
@@ -334,7 +340,7 @@ void PrintSummary(const TRecordingReporter& times) {
         for (const std::int32_t count : kCounts) {
             const std::string kind = std::string("Run") + PathName(path);
             const double seconds = times.Seconds(Name(kind, 4096, count));
-            if (seconds > 0) {
+            if (seconds > 0 && times.Seconds(Name("Floor", 4096, count)) > 0) {
                 const double ratio = seconds / times.Seconds(Name("Floor", 4096, count));
                 std::printf("  %-52s %10.2f   (for comparison)\n",
                             (std::string(PathName(path)) + " run / floor, N = 4096, count " +
