@@ -88,6 +88,18 @@ TToralPoint ToralStep(long double x, long double y, std::int32_t W, std::int32_t
     return {nextX, nextY};
 }
 
+const char* toral_detail::SquarePathName(TSquarePath path) {
+    switch (path) {
+        case TSquarePath::OneByOne:
+            return "OneByOne";
+        case TSquarePath::FourLanes:
+            return "FourLanes";
+        case TSquarePath::EightLanes:
+            return "EightLanes";
+    }
+    return "Unknown";
+}
+
 bool toral_detail::SquarePathAvailable(TSquarePath path) {
     switch (path) {
         case TSquarePath::OneByOne:

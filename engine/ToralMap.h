@@ -38,6 +38,9 @@ void RunRectangle(std::span<TMappedPixel> records, std::int32_t W, std::int32_t 
 // The ways a square run can move its records; they give identical results.
 enum class TSquarePath { OneByOne, FourLanes, EightLanes };
 
+// "OneByOne", "FourLanes" or "EightLanes", for reports and test names.
+const char* SquarePathName(TSquarePath path);
+
 // Whether this processor can take `path`.
 bool SquarePathAvailable(TSquarePath path);
 

@@ -233,18 +233,6 @@ std::string Name(const std::string& kind, std::int32_t n, std::int32_t count = 0
     return count == 0 ? name : name + "/count:" + std::to_string(count);
 }
 
-const char* PathName(toral_detail::TSquarePath path) {
-    switch (path) {
-        case toral_detail::TSquarePath::OneByOne:
-            return "OneByOne";
-        case toral_detail::TSquarePath::FourLanes:
-            return "FourLanes";
-        case toral_detail::TSquarePath::EightLanes:
-            return "EightLanes";
-    }
-    return "?";
-}
-
 // The paths this processor has besides the one RunToralMap takes, measured at the largest size
 // so that a machine without the widest vector unit still shows what it would get.
 std::vector<toral_detail::TSquarePath> OtherPaths() {
@@ -275,7 +263,7 @@ void RegisterAll() {
     }
     for (const auto path : OtherPaths()) {
         for (const std::int32_t count : kCounts) {
-            const std::string kind = std::string("Run") + PathName(path);
+            const std::string kind = std::string("Run") + toral_detail::SquarePathName(path);
             benchmark::RegisterBenchmark(Name(kind, 4096, count).c_str(), Run, 4096, count,
                                          std::optional(path))
                 ->Unit(benchmark::kMillisecond)
@@ -329,7 +317,7 @@ void PrintSummary(const TRecordingReporter& times) {
         times.Seconds(Name("Literal", 1024, 192)) / times.Seconds(Name("Run", 1024, 192));
     PrintRatio("literal(192) / run(192), N = 1024", speedUp, ">= 250", speedUp >= 250.0);
     std::printf("  runs take the %s path on this processor\n",
-                PathName(toral_detail::FastestSquarePath()));
+                toral_detail::SquarePathName(toral_detail::FastestSquarePath()));
     for (const std::int32_t count : kCounts) {
         const double ratio =
             times.Seconds(Name("Run", 4096, count)) / times.Seconds(Name("Floor", 4096, count));
@@ -338,13 +326,13 @@ void PrintSummary(const TRecordingReporter& times) {
     }
     for (const auto path : OtherPaths()) {
         for (const std::int32_t count : kCounts) {
-            const std::string kind = std::string("Run") + PathName(path);
+            const std::string kind = std::string("Run") + toral_detail::SquarePathName(path);
             const double seconds = times.Seconds(Name(kind, 4096, count));
             if (seconds > 0 && times.Seconds(Name("Floor", 4096, count)) > 0) {
                 const double ratio = seconds / times.Seconds(Name("Floor", 4096, count));
                 std::printf("  %-52s %10.2f   (for comparison)\n",
-                            (std::string(PathName(path)) + " run / floor, N = 4096, count " +
-                             std::to_string(count))
+                            (std::string(toral_detail::SquarePathName(path)) +
+                             " run / floor, N = 4096, count " + std::to_string(count))
                                 .c_str(),
                             ratio);
             }

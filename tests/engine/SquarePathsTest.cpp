@@ -24,15 +24,7 @@ using namespace map_reference;
 using toral_detail::TSquarePath;
 
 std::string PathName(TSquarePath path) {
-    switch (path) {
-        case TSquarePath::OneByOne:
-            return "OneByOne";
-        case TSquarePath::FourLanes:
-            return "FourLanes";
-        case TSquarePath::EightLanes:
-            return "EightLanes";
-    }
-    return "Unknown";
+    return toral_detail::SquarePathName(path);
 }
 
 void SkipUnlessAvailable(TSquarePath path) {
