@@ -170,7 +170,8 @@ struct TBlock {
     // lanes that hold one; the others decode to 0. Mirrors Extended::ToWholeBelow.
     static TORVELLE_LANES_INLINE W Decode(W mantissa, W signAndExponent, std::uint64_t limit,
                                           W& valid) {
-        // Below 2^16, so signed comparisons are exact.
+        // Below 2^16, so signed comparisons are exact. Powers above 30 (ToWholeBelow allows up to
+        // 62) give 2^31 or more, past any limit here; ruling them out first keeps shifts below 64.
         const S power = __builtin_bit_cast(S, signAndExponent) - kExtendedBias;
         const W small = (W)(power >= 0) & (W)(power <= 30);
         const W shift = Select(small, (W)(63 - power), W{} + 63);
