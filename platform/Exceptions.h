@@ -23,6 +23,13 @@ class EAbort : public Exception {
     EAbort() : Exception("Operation aborted") {}
 };
 
+// An allocation that failed. The standard library's std::bad_alloc says nothing a user can read;
+// the error report shows this instead.
+class EOutOfMemory : public Exception {
+  public:
+    EOutOfMemory() : Exception("Out of memory") {}
+};
+
 // An operation that the object cannot do in its present state.
 class EInvalidOperation : public Exception {
   public:

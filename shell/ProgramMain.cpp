@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "Application.h"
-#include "Exceptions.h"
 #include "Unit1.h"
 
 namespace {
@@ -38,10 +37,8 @@ int main(int /*argc*/, char** argv) {
         Application->SetTitle("Torvelle");
         Application->CreateForm(Form1);
         Application->Run();
-    } catch (const Exception& e) {
-        Application->ShowException(e);
     } catch (...) {
-        Application->ShowException(Exception(""));
+        Application->HandleException();
     }
     return 0;
 }

@@ -71,13 +71,8 @@ void TApplication::ShowException(const Exception& e) {
 }
 
 void TApplication::HandleException() {
-    try {
-        throw;
-    } catch (const EAbort&) {
-        // Silent by design: a command that wants to stop quietly throws it.
-    } catch (const Exception& e) {
-        ShowException(e);
-    } catch (...) {
-        ShowException(Exception(""));
+    // EAbort has no message: a command that wants to stop quietly throws it.
+    if (const auto message = ReportMessageOfCurrentException()) {
+        ShowErrorReport(title_, *message);
     }
 }

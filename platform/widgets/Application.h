@@ -47,7 +47,7 @@ class TApplication : public TObject {
     // showing the message with a full stop added when it ends in a character above '.'.
     void ShowException(const Exception& e);
     // Reports the exception being handled; call it only inside a catch block. EAbort is silent;
-    // anything outside the Exception family shows an empty report.
+    // an allocation failure shows "Out of memory", another standard failure its own text.
     void HandleException();
 
   private:

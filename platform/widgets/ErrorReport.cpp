@@ -1,5 +1,8 @@
 #include "ErrorReport.h"
 
+#include <exception>
+#include <new>
+
 #include "Application.h"
 #include "Dialogs.h"
 #include "Exceptions.h"
@@ -17,17 +20,37 @@ void ShowErrorReport(const std::string& caption, const std::string& message) {
                           kErrorReportObjectName);
 }
 
+namespace {
+// What a failure says when it carries no words of its own.
+constexpr const char* kUnexplainedFailure = "An unexpected error occurred";
+
+std::string OrUnexplained(std::string message) {
+    return message.empty() ? kUnexplainedFailure : message;
+}
+}  // namespace
+
+std::optional<std::string> ReportMessageOfCurrentException() {
+    try {
+        throw;
+    } catch (const EAbort&) {
+        return std::nullopt;
+    } catch (const Exception& e) {
+        return OrUnexplained(e.Message());
+    } catch (const std::bad_alloc&) {
+        return EOutOfMemory().Message();
+    } catch (const std::exception& e) {
+        return OrUnexplained(e.what());
+    } catch (...) {
+        return std::string(kUnexplainedFailure);
+    }
+}
+
 void ReportCurrentException() {
     if (Application != nullptr) {
         Application->HandleException();
         return;
     }
-    try {
-        throw;
-    } catch (const EAbort&) {
-    } catch (const Exception& e) {
-        ShowErrorReport("", e.Message());
-    } catch (...) {
-        ShowErrorReport("", "");
+    if (const auto message = ReportMessageOfCurrentException()) {
+        ShowErrorReport("", *message);
     }
 }

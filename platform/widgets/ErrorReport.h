@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 class Exception;
@@ -13,7 +14,12 @@ std::string ErrorReportText(const std::string& message);
 // without one.
 void ShowErrorReport(const std::string& caption, const std::string& message);
 
-// Reports the exception being handled (call inside a catch block): EAbort silently, an Exception
-// with its message, anything else with an empty message. Goes through the application's report
-// when there is an application.
+// The message the error report shows for the exception being handled (call inside a catch block),
+// or nothing for EAbort, which ends a command silently. An Exception shows its own message, an
+// allocation failure "Out of memory", any other standard failure its own text; the report is
+// never left without words.
+std::optional<std::string> ReportMessageOfCurrentException();
+
+// Reports the exception being handled (call inside a catch block), with the message above. Goes
+// through the application's report when there is an application.
 void ReportCurrentException();

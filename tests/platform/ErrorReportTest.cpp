@@ -1,3 +1,4 @@
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -96,9 +97,18 @@ struct HandledCase {
 const HandledCase kHandledCases[] = {
     {"ExceptionShowsItsMessage", [] { throw EConvertError("'1 ' is not a valid integer value"); },
      "'1 ' is not a valid integer value."},
-    {"ForeignExceptionShowsEmptyReport", [] { throw std::runtime_error("not ours"); }, ""},
-    {"NonExceptionShowsEmptyReport", [] { throw 42; }, ""},
+    {"OutOfMemoryShowsThePlatformMessage", [] { throw std::bad_alloc(); }, "Out of memory."},
+    {"ArrayTooLargeIsOutOfMemoryToo", [] { throw std::bad_array_new_length(); }, "Out of memory."},
+    {"StandardFailureShowsItsOwnText", [] { throw std::length_error("vector::_M_default_append"); },
+     "vector::_M_default_append."},
+    {"ExceptionWithoutWordsIsNotAnEmptyBox", [] { throw Exception(""); },
+     "An unexpected error occurred."},
+    {"NonExceptionIsNotAnEmptyBox", [] { throw 42; }, "An unexpected error occurred."},
 };
+
+void PrintTo(const HandledCase& value, std::ostream* out) {
+    *out << value.name;
+}
 
 class HandleExceptionTest : public ApplicationFixture,
                             public ::testing::WithParamInterface<HandledCase> {};
