@@ -48,26 +48,27 @@ void TForm1::BitBtn1Click(TObject* /*Sender*/) {
     DisplayWithGrid(loaded);
 }
 
-// Shows `loaded` with its size and builds its grid. A picture whose pixels cannot be read (an icon
-// or a metafile) must not stay on display without a grid: the previous picture, labels and grid
-// come back before the failure is reported.
+// Shows `loaded` with its size and builds its grid. Whatever fails on the way (pixels that cannot
+// be read from an icon or a metafile, memory for the display copy or the grid) must not leave a
+// picture on display without its grid: the previous picture, labels and grid come back before the
+// failure is reported.
 void TForm1::DisplayWithGrid(const TPicture& loaded) {
     TPicture previous;
     previous.Assign(Image1->Picture());
     const std::string previousWidth = Label4->Caption();
     const std::string previousHeight = Label5->Caption();
     const std::string previousHint = Edit1->Hint();
-
-    Image1->Picture().Assign(loaded);
-    const std::int32_t W = Image1->Picture().Width();
-    const std::int32_t H = Image1->Picture().Height();
-    Label4->SetCaption(IntToStr(W));
-    Label5->SetCaption(IntToStr(H));
     try {
+        Image1->Picture().Assign(loaded);
+        const std::int32_t W = Image1->Picture().Width();
+        const std::int32_t H = Image1->Picture().Height();
+        Label4->SetCaption(IntToStr(W));
+        Label5->SetCaption(IntToStr(H));
         TCanvas& canvas = Image1->Canvas();
         PixelGrid = BuildPixelGrid(W, H, [&canvas](std::int32_t column, std::int32_t row) {
             return canvas.GetPixel(column, row);
         });
+        Edit1->SetHint(PeriodHint(W));
     } catch (...) {
         Image1->Picture().Assign(previous);
         Label4->SetCaption(previousWidth);
@@ -75,7 +76,6 @@ void TForm1::DisplayWithGrid(const TPicture& loaded) {
         Edit1->SetHint(previousHint);
         throw;
     }
-    Edit1->SetHint(PeriodHint(W));
 }
 
 void TForm1::BitBtn3Click(TObject* /*Sender*/) {

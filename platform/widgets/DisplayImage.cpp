@@ -4,12 +4,17 @@
 #include <cstddef>
 #include <vector>
 
+#include "Exceptions.h"
+
 namespace {
 
-// Pictures with a palette have few stored values: look each one up once.
+// Pictures with a palette have few stored values: look each one up once. A palette may be
+// shorter than the depth allows; the reader lets no value past its end through, and the canvas
+// writes none, so the values without an entry only fill the table's power-of-two size.
 std::vector<QRgb> PaletteTable(const bmp::Image& image) {
-    std::vector<QRgb> table(std::size_t{1} << image.BitsPerPixel);
-    for (std::size_t value = 0; value < table.size(); ++value) {
+    std::vector<QRgb> table(std::size_t{1} << image.BitsPerPixel, 0xFF000000u);
+    const std::size_t entries = std::min(table.size(), image.Palette.size());
+    for (std::size_t value = 0; value < entries; ++value) {
         table[value] = 0xFF000000u | bmp::ColourOf(image, static_cast<std::uint32_t>(value));
     }
     return table;
@@ -36,7 +41,9 @@ QImage DisplayImageOf(const bmp::Image& image) {
     }
     QImage display(image.Width, image.Height, QImage::Format_RGB32);
     if (display.isNull()) {
-        return display;
+        // Qt answers a failed allocation with an empty image; shown, it would leave the picture
+        // area blank under labels that say the picture loaded.
+        throw EOutOfMemory();
     }
     if (image.BitsPerPixel <= 8) {
         const std::vector<QRgb> table = PaletteTable(image);

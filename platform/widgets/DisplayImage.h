@@ -10,5 +10,6 @@ inline QRgb RgbOfColor(TColor colour) {
     return 0xFF000000u | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
 }
 
-// A Qt copy (RGB32) of what a decoded bitmap shows.
+// A Qt copy (RGB32) of what a decoded bitmap shows; empty for an empty bitmap. Throws
+// EOutOfMemory when the copy cannot be allocated.
 QImage DisplayImageOf(const bmp::Image& image);

@@ -10,7 +10,9 @@ class ImageView;
 // Shows its picture at natural size: from the top left corner, or centred when Center is set, a
 // larger picture cropped to its middle; the owner's colour shows around it. Only bitmaps are
 // drawn. The control repaints after the picture changes and after every pixel written through
-// its canvas; the repaint shows when the application next processes its messages.
+// its canvas; the repaint shows when the application next processes its messages. A bitmap whose
+// display copy cannot be allocated makes the change that brought it throw EOutOfMemory, and the
+// control shows nothing until the next change.
 class TImage : public TControl {
   public:
     explicit TImage(TComponent* owner);

@@ -278,12 +278,15 @@ struct DepthCase {
     bmp::Image picture;
 };
 
-bmp::Image PalettePicture(std::uint16_t bits) {
+// A palette may be shorter than the depth allows; `entries` 0 means as long as it can be.
+bmp::Image PalettePicture(std::uint16_t bits, std::uint32_t entries = 0) {
     bmp::Image image;
     image.Width = 6;
     image.Height = 5;
     image.BitsPerPixel = bits;
-    const std::uint32_t entries = 1u << bits;
+    if (entries == 0) {
+        entries = 1u << bits;
+    }
     for (std::uint32_t i = 0; i < entries; ++i) {
         image.Palette.push_back((i * 37u % 256u) << 16 | (i * 11u % 256u) << 8 | (255u - i % 256u));
     }
@@ -307,10 +310,17 @@ bmp::Image MaskedPicture(std::uint16_t bits, bmp::ChannelMasks masks) {
     return image;
 }
 
+void PrintTo(const DepthCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
 const DepthCase kDepths[] = {
     {"OneBitPalette", PalettePicture(1)},
     {"FourBitPalette", PalettePicture(4)},
     {"EightBitPalette", PalettePicture(8)},
+    {"OneBitPaletteOfOneEntry", PalettePicture(1, 1)},
+    {"FourBitPaletteOfFiveEntries", PalettePicture(4, 5)},
+    {"EightBitPaletteOfTwentyEntries", PalettePicture(8, 20)},
     {"SixteenBit555", MaskedPicture(16, {0x7C00, 0x03E0, 0x001F, 0})},
     {"SixteenBit565", MaskedPicture(16, {0xF800, 0x07E0, 0x001F, 0})},
     {"TwentyFourBit", PatternImage(7, 3)},

@@ -3,6 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <fstream>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
@@ -189,6 +194,60 @@ TEST_P(LoadPixellessFirst, ReportsAndLeavesTheFormEmpty) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pixelless, LoadPixellessFirst, kPixelless, kPixellessName);
+
+// A load that runs out of memory part way reports it in words and leaves the form as it was.
+// Loading a 4096 x 4096 8-bit picture takes, beyond what the process holds before: 80 MB to read
+// and decode it, 64 MB more for the displayed copy, 64 MB for its display pixels and 384 MB for
+// its grid. Each case leaves room for the steps before the one it starves.
+struct MemoryStarvedStep {
+    const char* Name;
+    std::size_t HeadroomMiB;
+};
+
+void PrintTo(const MemoryStarvedStep& value, std::ostream* out) {
+    *out << value.Name;
+}
+
+std::size_t AddressSpaceInUse() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmSize:", 0) == 0) {
+            return std::stoull(line.substr(7)) * 1024;
+        }
+    }
+    return 0;
+}
+
+class LoadOutOfMemory : public LoadOverScrambledPicture,
+                        public ::testing::WithParamInterface<MemoryStarvedStep> {};
+
+TEST_P(LoadOutOfMemory, ReportsOutOfMemoryAndPutsBackPictureLabelsAndGrid) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto loadWithLittleMemory = [this] {
+        const std::string path = WritePicture("large.bmp", testpictures::PaletteIndexed(4096));
+        const std::size_t limit = AddressSpaceInUse() + (GetParam().HeadroomMiB << 20);
+        const rlimit addressSpace{limit, limit};
+        ::setrlimit(RLIMIT_AS, &addressSpace);
+
+        Load(path);
+
+        EXPECT_EQ(MessageTexts(),
+                  (std::vector<std::string>{"Torvelle completed", "Out of memory."}));
+        ExpectFormAsBefore();
+        std::exit(HasFailure() ? 1 : 0);
+    };
+    EXPECT_EXIT(loadWithLittleMemory(), ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, LoadOutOfMemory,
+                         ::testing::Values(MemoryStarvedStep{"CopyForTheDisplay", 100},
+                                           MemoryStarvedStep{"DisplayPixels", 170},
+                                           MemoryStarvedStep{"Grid", 420}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 class LoadCommand : public FormFixture {};
 
