@@ -79,9 +79,15 @@ void TForm1::DisplayWithGrid(const TPicture& loaded) {
 }
 
 void TForm1::BitBtn3Click(TObject* /*Sender*/) {
+    // A run inside a run would move records that the outer run has yet to move from where they
+    // stood, and the picture would no longer come back after its period.
+    if (runInProgress_) {
+        return;
+    }
     const std::int32_t W = Image1->Picture().Width();
     const std::int32_t H = Image1->Picture().Height();
     const std::int32_t count = StrToInt(Edit1->Text());
+    const RunInProgress running(*this);
     ProgressBar1->SetMin(0);
     ProgressBar1->SetMax(W);
     // Before the first load there is no grid and the picture is empty: a run has nothing to do.
@@ -91,6 +97,18 @@ void TForm1::BitBtn3Click(TObject* /*Sender*/) {
     ShowMessage("Torvelle completed");
     ProgressBar1->SetPosition(0);
     Edit1->SetText("1");
+}
+
+// Run stays greyed while a run is under way, so the user sees why a press does nothing; it comes
+// back however the run ends.
+TForm1::RunInProgress::RunInProgress(TForm1& form) : form_(form) {
+    form_.runInProgress_ = true;
+    form_.BitBtn3->SetEnabled(false);
+}
+
+TForm1::RunInProgress::~RunInProgress() {
+    form_.runInProgress_ = false;
+    form_.BitBtn3->SetEnabled(true);
 }
 
 // Between two columns the user may load another picture or close the window; the run then stops

@@ -42,6 +42,19 @@ class TForm1 : public TForm {
     void RunOnGrid(std::shared_ptr<TPixelGrid> grid, std::int32_t W, std::int32_t H,
                    std::int32_t count);
 
+    // Marks a Run command under way for as long as it lives.
+    class RunInProgress {
+      public:
+        explicit RunInProgress(TForm1& form);
+        ~RunInProgress();
+        RunInProgress(const RunInProgress&) = delete;
+        RunInProgress& operator=(const RunInProgress&) = delete;
+
+      private:
+        TForm1& form_;
+    };
+    bool runInProgress_ = false;
+
     // The grid of the displayed picture; empty until the first successful load. Shared so that a
     // run keeps the grid it started with alive when a load nested inside it replaces this one.
     std::shared_ptr<TPixelGrid> PixelGrid;

@@ -55,6 +55,13 @@ void TControl::SetVisible(bool visible) {
     widget_->setVisible(visible);
 }
 
+bool TControl::Enabled() const {
+    return widget_->isEnabled();
+}
+void TControl::SetEnabled(bool enabled) {
+    widget_->setEnabled(enabled);
+}
+
 void TControl::SetTabOrder(int order) {
     tabOrder_ = order;
     TComponent* owner = Owner();

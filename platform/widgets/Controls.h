@@ -38,6 +38,9 @@ class TControl : public TComponent {
     int TabOrder() const { return tabOrder_; }
     bool Visible() const;
     void SetVisible(bool visible);
+    // A disabled control is greyed and takes no clicks, keys or focus.
+    bool Enabled() const;
+    void SetEnabled(bool enabled);
     // The tooltip shown when the pointer rests on the control; empty shows none.
     std::string Hint() const;
     void SetHint(const std::string& hint);

@@ -32,9 +32,11 @@ TEST_F(RunCommand, MainRoadScramblesShowsNoticeResetsAndSavesWhatIsShown) {
 
     int barAtNotice = -1;
     int barMaxAtNotice = -1;
+    bool runEnabledAtNotice = true;
     user->OnMessage = [&](const ShownMessage&) {
         barAtNotice = form->ProgressBar1->Position();
         barMaxAtNotice = form->ProgressBar1->Max();
+        runEnabledAtNotice = form->BitBtn3->Enabled();
     };
     QTest::keyClick(form->Edit1->Widget(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(form->Edit1->Widget(), "5");
@@ -49,6 +51,8 @@ TEST_F(RunCommand, MainRoadScramblesShowsNoticeResetsAndSavesWhatIsShown) {
     EXPECT_EQ(notice.Buttons, std::vector<std::string>{"OK"});
     EXPECT_EQ(barMaxAtNotice, 256);
     EXPECT_EQ(barAtNotice, 256);
+    EXPECT_FALSE(runEnabledAtNotice) << "the run lasts until its notice is dismissed";
+    EXPECT_TRUE(form->BitBtn3->Enabled());
     EXPECT_EQ(form->ProgressBar1->Position(), 0);
     EXPECT_EQ(form->Edit1->Text(), "1");
     const bmp::Image scrambled = Scrambled(loaded, 5);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QTest>
 #include <QTimer>
 
 #include "FormFixture.h"
@@ -33,6 +34,7 @@ TEST_F(RunInterrupted, LoadDuringRunStopsTheRunAndKeepsTheNewPicture) {
     RunWith("5");
 
     EXPECT_TRUE(user->Messages().empty()) << "an interrupted run shows no notice";
+    EXPECT_TRUE(form->BitBtn3->Enabled()) << "Run comes back after a run stopped by a load";
     EXPECT_EQ(form->ProgressBar1->Position(), 0);
     EXPECT_EQ(form->Edit1->Text(), "5");
     EXPECT_EQ(form->Label4->Caption(), "10");
@@ -75,23 +77,44 @@ TEST_F(RunInterrupted, RefusedLoadDuringRunLetsTheRunFinish) {
     EXPECT_EQ(form->Edit1->Text(), "1");
 }
 
-TEST_F(RunInterrupted, NestedRunWorksOnTheSameGridAndTheOuterRunCarriesOn) {
+TEST_F(RunInterrupted, NestedRunDoesNotStartAndTheOuterRunCarriesOn) {
     const bmp::Image loaded = DistinctColours(10, 10);
     Load(WritePicture("picture.bmp", loaded));
     DuringNextRun([&] { RunWith("1"); });
 
     RunWith("1");
 
-    // Column 0 moved once in the outer run, then every pixel once in the nested run, then the
-    // outer run moved columns 1 to 9 once more: every pixel has made two steps. (The picture may
-    // still show a few pixels of the nested run's paint, so a run of 0 repaints every pixel where
-    // its record now is.)
-    EXPECT_EQ(MessageTexts(),
-              (std::vector<std::string>{"Torvelle completed", "Torvelle completed"}));
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Torvelle completed"});
     EXPECT_EQ(form->ProgressBar1->Position(), 0);
     EXPECT_EQ(form->Edit1->Text(), "1");
-    RunWith("0");
-    EXPECT_TRUE(SameColours(Scrambled(loaded, 2), Shown()));
+    EXPECT_TRUE(SameColours(Scrambled(loaded, 1), Shown()));
+}
+
+// An impatient user presses Run again in every way there is while a run is under way: none of
+// it may start a run inside the run, or the records would be moved from places they have left.
+TEST_F(RunInterrupted, PressingRunAgainMidRunStartsNothingAndThePeriodStillRestores) {
+    const bmp::Image loaded = DistinctColours(256, 256);  // period 192
+    Load(WritePicture("picture.bmp", loaded));
+    QWidget* run = form->BitBtn3->Widget();
+    bool disabledMidRun = false;
+    DuringNextRun([&] {
+        disabledMidRun = !form->BitBtn3->Enabled();
+        QTest::mouseDClick(run, Qt::LeftButton);
+        QTest::mouseClick(run, Qt::LeftButton);
+        run->setFocus();
+        QTest::keyClick(run, Qt::Key_Space);
+        QTest::keyClick(run, Qt::Key_Return);
+        QTest::keyClick(run, Qt::Key_Enter);
+    });
+
+    RunWith("5");
+
+    EXPECT_TRUE(disabledMidRun) << "Run must look unavailable while it runs";
+    EXPECT_TRUE(form->BitBtn3->Enabled());
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Torvelle completed"});
+    EXPECT_TRUE(SameColours(Scrambled(loaded, 5), Shown()));
+    RunWith("187");
+    EXPECT_TRUE(SameColours(loaded, Shown()));
 }
 
 TEST_F(RunInterrupted, NestedSaveWritesThePictureAsItIsMidRun) {
@@ -123,6 +146,7 @@ TEST_F(RunInterrupted, ClosingTheWindowStopsTheRunSilently) {
 
     EXPECT_TRUE(Application->Terminated());
     EXPECT_TRUE(user->Messages().empty());
+    EXPECT_TRUE(form->BitBtn3->Enabled());
     EXPECT_EQ(form->ProgressBar1->Position(), 0);
     EXPECT_EQ(form->Edit1->Text(), "5");
 }
