@@ -14,3 +14,10 @@ struct TMapMatrix {
 // ((1, 1), (1, 2))^count modulo n by repeated squaring, exact for any n >= 1 up to 2^32 - 1 and
 // any count. Refuses n = 0 with std::invalid_argument.
 TMapMatrix ToralMatrixPower(std::uint32_t n, std::uint64_t count);
+
+// True when `m` moves nothing on an n x n picture: the identity modulo n (for n = 1 every entry
+// is 0).
+constexpr bool IsIdentityModulo(const TMapMatrix& m, std::uint32_t n) {
+    const std::uint64_t one = 1 % n;
+    return m.A == one && m.B == 0 && m.C == 0 && m.D == one;
+}

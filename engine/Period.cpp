@@ -68,9 +68,7 @@ std::uint64_t Power(std::uint64_t base, unsigned exponent) {
 }
 
 bool IsIdentity(std::uint32_t modulus, std::uint64_t count) {
-    const TMapMatrix m = ToralMatrixPower(modulus, count);
-    const std::uint64_t one = 1 % modulus;
-    return m.A == one && m.B == 0 && m.C == 0 && m.D == one;
+    return IsIdentityModulo(ToralMatrixPower(modulus, count), modulus);
 }
 
 // A number of steps that certainly brings every pixel back modulo prime^exponent. The matrix is

@@ -18,7 +18,7 @@ MapPermutation::MapPermutation(std::uint32_t n, std::uint64_t count) : n_(n) {
         throw std::invalid_argument("a picture to scramble needs at least one pixel");
     }
     const TMapMatrix m = ToralMatrixPower(n, count);
-    movesNothing_ = m.A == 1 % n && m.B == 0 && m.C == 0 && m.D == 1 % n;
+    movesNothing_ = IsIdentityModulo(m, n);
     columnStep_ = {static_cast<std::uint32_t>(m.A), static_cast<std::uint32_t>(m.C)};
     rowStep_ = {static_cast<std::uint32_t>(m.B), static_cast<std::uint32_t>(m.D)};
 }
