@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "Application.h"
-#include "Unit1.h"
+#include "Startup.h"
 
 namespace {
 
@@ -33,9 +33,7 @@ int main(int /*argc*/, char** argv) {
     static char* windowArgv[] = {argv[0], nullptr};
     TApplication application(windowArgc, windowArgv);
     try {
-        Application->Initialize();
-        Application->SetTitle("Torvelle");
-        Application->CreateForm(Form1);
+        StartTorvelle();
         Application->Run();
     } catch (...) {
         Application->HandleException();

@@ -22,6 +22,7 @@
 #include "Application.h"
 #include "BmpImage.h"
 #include "SystemCalls.h"
+#include "Startup.h"
 #include "Unit1.h"
 
 namespace {
@@ -224,8 +225,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     TApplication application(argc, argv);
-    Application->SetTitle("Torvelle");
-    Application->CreateForm(Form1);
+    StartTorvelle();
     Form1->Show();
     Application->ProcessMessages();
     QTemporaryDir folder;

@@ -1,6 +1,7 @@
 #include "FormFixture.h"
 
 #include "Graphics.h"
+#include "Startup.h"
 #include "TestPictures.h"
 
 void FormFixture::SetUp() {
@@ -9,9 +10,7 @@ void FormFixture::SetUp() {
     static char* argv[] = {name, nullptr};
     ASSERT_TRUE(folder.isValid());
     application = std::make_unique<TApplication>(argc, argv);
-    Application->Initialize();
-    Application->SetTitle("Torvelle");
-    Application->CreateForm(Form1);
+    StartTorvelle();
     form = Form1;
     form->Show();
     user = std::make_unique<ModalAnswerer>();

@@ -15,6 +15,7 @@
 #include "BmpImage.h"
 #include "ModalAnswerer.h"
 #include "TestPictures.h"
+#include "Startup.h"
 #include "Unit1.h"
 
 namespace {
@@ -62,8 +63,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     TApplication application(argc, argv);
-    Application->SetTitle("Torvelle");
-    Application->CreateForm(Form1);
+    StartTorvelle();
     Form1->Show();
     ModalAnswerer user;
     QTemporaryDir folder;
