@@ -7,6 +7,7 @@
 #include <span>
 
 #include "BmpImage.h"
+#include "ColourTranslator.h"
 #include "Exceptions.h"
 
 namespace {
@@ -40,12 +41,12 @@ void CompareRoundTrip(const bmp::Image& first, const bmp::Image& second) {
     if (second.Values != first.Values) {
         Fail("stored values");
     }
-    const bmp::ColourLookup firstColours(first);
-    const bmp::ColourLookup secondColours(second);
+    const bmp::ColourTranslator firstColours(first);
+    const bmp::ColourTranslator secondColours(second);
     for (std::size_t i = 0; i < first.Values.size(); ++i) {
-        const std::uint32_t colour = firstColours.ColourOf(first.Values[i]);
+        const TColor colour = firstColours.ColourOf(first.Values[i]);
         if (secondColours.ColourOf(second.Values[i]) != colour ||
-            bmp::ColourOf(first, first.Values[i]) != colour) {
+            bmp::SwapRedAndBlue(bmp::ColourOf(first, first.Values[i])) != colour) {
             Fail("colour");
         }
         const std::uint32_t back = firstColours.ValueFor(colour, first.Values[i]);

@@ -4,6 +4,7 @@
 #include "BmpImage.h"
 #include "BmpLayout.h"
 #include "BmpPixels.h"
+#include "BmpRules.h"
 #include "Exceptions.h"
 #include "LargePages.h"
 
@@ -23,7 +24,7 @@ std::vector<std::uint32_t> ReadPalette(std::span<const std::uint8_t> file, const
 }
 
 void CheckPaletteIndices(const Image& image) {
-    if (image.BitsPerPixel > 8 || image.Palette.size() >= (std::size_t{1} << image.BitsPerPixel)) {
+    if (image.Palette.size() >= AddressableEntries(image.BitsPerPixel)) {
         return;
     }
     const std::size_t entries = image.Palette.size();

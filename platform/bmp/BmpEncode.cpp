@@ -5,6 +5,7 @@
 #include "BmpImage.h"
 #include "BmpLayout.h"
 #include "BmpMasks.h"
+#include "BmpRules.h"
 #include "Exceptions.h"
 #include "LargePages.h"
 
@@ -17,10 +18,6 @@ constexpr std::uint32_t kColourSpaceSrgb = 0x73524742;  // 'sRGB'
 
 std::string Number(std::uint64_t value) {
     return std::to_string(value);
-}
-
-bool IsIndexed(std::uint16_t bits) {
-    return bits <= 8;
 }
 
 void CheckValues(const Image& image) {
@@ -56,12 +53,10 @@ void CheckEncodable(const Image& image) {
                               Number(image.Values.size()) + " values.");
     }
     const std::uint16_t bits = image.BitsPerPixel;
-    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) {
+    if (!IsSupportedDepth(bits)) {
         throw EInvalidGraphic("Cannot write a bitmap of " + Number(bits) + " bits per pixel.");
     }
-    // Above 8 bits a palette is only a hint for displays, of any length the file can hold.
-    if (IsIndexed(bits) &&
-        (image.Palette.empty() || image.Palette.size() > (std::size_t{1} << bits))) {
+    if (!PaletteFitsDepth(image.Palette.size(), bits)) {
         throw EInvalidGraphic("Cannot write a " + Number(bits) + "-bit bitmap with " +
                               Number(image.Palette.size()) + " palette entries.");
     }
@@ -197,9 +192,8 @@ void PackRow(const std::uint32_t* values, std::int32_t width, int bits, std::uin
 std::vector<std::uint8_t> Encode(const Image& image) {
     CheckEncodable(image);
     const HeaderChoice choice = ChooseHeader(image);
-    const std::uint64_t rowBits =
-        std::uint64_t{static_cast<std::uint32_t>(image.Width)} * image.BitsPerPixel;
-    const std::uint64_t rowBytes = (rowBits + 31) / 32 * 4;
+    const std::uint64_t rowBytes =
+        RowBytes(static_cast<std::uint32_t>(image.Width), image.BitsPerPixel);
     const std::uint64_t imageSize = rowBytes * static_cast<std::uint32_t>(image.Height);
     const std::uint64_t pixelOffset =
         detail::kFileHeaderSize + choice.Size + choice.MaskBytesAfter + 4 * image.Palette.size();

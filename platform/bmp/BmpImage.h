@@ -70,6 +70,10 @@ Image Decode(std::span<const std::uint8_t> file, std::uint64_t maxPixels);
 // Encodes uncompressed, bottom-up, at the image's own depth with its palette and masks.
 std::vector<std::uint8_t> Encode(const Image& image);
 
+// The per-value colour functions below are the reference: they say what a stored value shows and
+// which value shows a colour, plainly and slowly. ColourTranslator (ColourTranslator.h) answers the
+// same for whole pictures, fast.
+
 // The colour a stored value shows, as 0x00RRGGBB; channels narrower than 8 bits are expanded to
 // the full range. Alpha is not part of the colour.
 std::uint32_t ColourOf(const Image& image, std::uint32_t value);
@@ -79,33 +83,5 @@ std::uint32_t ColourOf(const Image& image, std::uint32_t value);
 // `previous` outside the colour channels (alpha). ColourOf(ValueFor(ColourOf(v), v)) ==
 // ColourOf(v) always, and ValueFor(ColourOf(v), v) == v where that colour has one stored value.
 std::uint32_t ValueFor(const Image& image, std::uint32_t rgb, std::uint32_t previous);
-
-// ColourOf and ValueFor for every pixel of one image, built once per image: palette look-ups
-// go through a hash table instead of a scan, and narrow mask channels through tables. It copies
-// the palette and masks, so it stays valid while the image lives on, as long as neither changes.
-class ColourLookup {
-  public:
-    explicit ColourLookup(const Image& image);
-
-    std::uint32_t ColourOf(std::uint32_t value) const;
-    std::uint32_t ValueFor(std::uint32_t rgb, std::uint32_t previous) const;
-
-  private:
-    struct Channel {
-        std::uint32_t Mask = 0;
-        int Shift = 0;
-        int Bits = 0;
-        std::array<std::uint8_t, 256> Widened{};  // by level, for channels of up to 8 bits
-    };
-    static Channel MakeChannel(std::uint32_t mask);
-    static std::uint32_t Widen(const Channel& channel, std::uint32_t pixel);
-    std::uint32_t PaletteIndexOf(std::uint32_t rgb) const;
-
-    std::uint16_t bitsPerPixel_ = 0;
-    std::vector<std::uint32_t> palette_;
-    std::vector<std::uint64_t> slots_;  // open addressing: (index + 1) << 32 | rgb, 0 = empty
-    std::array<Channel, 3> channels_;   // red, green, blue
-    std::uint32_t keptBits_ = 0;        // bits of a packed pixel outside the colour channels
-};
 
 }  // namespace bmp

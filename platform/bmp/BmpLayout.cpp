@@ -4,6 +4,7 @@
 #include <string>
 
 #include "BmpMasks.h"
+#include "BmpRules.h"
 #include "ByteReader.h"
 #include "Exceptions.h"
 
@@ -12,10 +13,6 @@ namespace {
 
 std::string Number(std::uint64_t value) {
     return std::to_string(value);
-}
-
-bool IsIndexed(std::uint16_t bits) {
-    return bits <= 8;
 }
 
 void CheckPlanesAndDepth(const DibHeader& dib) {
@@ -142,8 +139,7 @@ ChannelMasks PlanMasks(const DibHeader& dib, const CompressionPlan& plan,
 void PlanPalette(const DibHeader& dib, std::size_t pixelOffset, std::size_t fileSize,
                  Layout& layout) {
     const std::size_t entry = dib.PaletteEntrySize;
-    const std::size_t addressable =
-        IsIndexed(dib.BitCount) ? std::size_t{1} << dib.BitCount : std::size_t{0};
+    const std::size_t addressable = AddressableEntries(dib.BitCount);
     const bool implicit = !dib.HasColoursUsed || dib.ColoursUsed == 0;
     const std::size_t available = fileSize > layout.PaletteOffset
                                       ? (fileSize - layout.PaletteOffset) / entry
@@ -184,7 +180,8 @@ void PlanPixels(std::span<const std::uint8_t> file, Layout& layout) {
     }
     const std::uint64_t rowBits =
         std::uint64_t{static_cast<std::uint32_t>(layout.Width)} * layout.BitsPerPixel;
-    layout.RowBytes = static_cast<std::size_t>((rowBits + 31) / 32 * 4);
+    layout.RowBytes = static_cast<std::size_t>(
+        RowBytes(static_cast<std::uint32_t>(layout.Width), layout.BitsPerPixel));
     if (layout.Kind == Compression::Rle8 || layout.Kind == Compression::Rle4) {
         return;  // the decoder bounds itself by the stream and the picture
     }

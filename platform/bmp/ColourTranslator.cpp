@@ -1,19 +1,31 @@
-#include "PixelColours.h"
+#include "ColourTranslator.h"
 
 #include <algorithm>
 #include <bit>
 
+#include <string>
+
+#include "BmpRules.h"
+#include "Exceptions.h"
+
+namespace bmp {
 namespace {
 
 constexpr std::uint32_t MaxTableChannelBits = 8;
 
 // The masks of a 24-bit pixel, whose stored value is 0x00RRGGBB.
-constexpr bmp::ChannelMasks TrueColourMasks{0x00FF0000, 0x0000FF00, 0x000000FF, 0};
+constexpr ChannelMasks TrueColourMasks{0x00FF0000, 0x0000FF00, 0x000000FF, 0};
 
 }  // namespace
 
-PixelColours::PixelColours(const bmp::Image& image) : image_(&image) {
-    if (image.BitsPerPixel >= 1 && image.BitsPerPixel <= 8) {
+ColourTranslator::ColourTranslator(const Image& image) : image_(&image) {
+    if (IsSupportedDepth(image.BitsPerPixel) &&
+        !PaletteFitsDepth(image.Palette.size(), image.BitsPerPixel)) {
+        throw EInvalidGraphic("A palette of " + std::to_string(image.Palette.size()) +
+                              " entries does not fit a picture of " +
+                              std::to_string(image.BitsPerPixel) + " bits per pixel.");
+    }
+    if (image.BitsPerPixel >= 1 && IsIndexed(image.BitsPerPixel)) {
         BuildIndexed();
     } else if (image.BitsPerPixel == 24) {
         BuildChannels(TrueColourMasks);
@@ -22,10 +34,10 @@ PixelColours::PixelColours(const bmp::Image& image) : image_(&image) {
     }
 }
 
-void PixelColours::BuildIndexed() {
+void ColourTranslator::BuildIndexed() {
     // Values past the palette have no colour; reading one is left to the codec, which refuses it.
     const std::size_t entries =
-        std::min<std::size_t>(image_->Palette.size(), std::size_t{1} << image_->BitsPerPixel);
+        std::min(image_->Palette.size(), AddressableEntries(image_->BitsPerPixel));
     indexColours_.resize(entries);
     for (std::uint32_t index = 0; index < entries; ++index) {
         indexColours_[index] = ColourOfByCodec(index);
@@ -41,7 +53,7 @@ void PixelColours::BuildIndexed() {
     paletteTables_ = {};  // every look-up misses, and the codec answers
 }
 
-bool PixelColours::BuildPaletteTables(std::uint32_t seed) {
+bool ColourTranslator::BuildPaletteTables(std::uint32_t seed) {
     paletteTables_ = {};
     paletteTables_[0].seed = seed * 0x6A09E667u;
     paletteTables_[0].multiplier = 0x9E3779B1u + 2 * seed;
@@ -60,7 +72,7 @@ bool PixelColours::BuildPaletteTables(std::uint32_t seed) {
 
 // Puts the colour in its place in the first table, moving any colour there to its place in the
 // other table, and so on, until a place is free.
-bool PixelColours::InsertPaletteValue(TColor colour, std::uint32_t value) {
+bool ColourTranslator::InsertPaletteValue(TColor colour, std::uint32_t value) {
     std::uint32_t key = colour | Occupied;
     constexpr int MaxMoves = 64;
     for (int move = 0; move < MaxMoves; ++move) {
@@ -75,7 +87,7 @@ bool PixelColours::InsertPaletteValue(TColor colour, std::uint32_t value) {
     return false;
 }
 
-void PixelColours::BuildChannels(const bmp::ChannelMasks& masks) {
+void ColourTranslator::BuildChannels(const ChannelMasks& masks) {
     const bool red = BuildChannelColours(red_, masks.Red, 0x0000FF);
     const bool green = BuildChannelColours(green_, masks.Green, 0x00FF00);
     const bool blue = BuildChannelColours(blue_, masks.Blue, 0xFF0000);
@@ -89,7 +101,7 @@ void PixelColours::BuildChannels(const bmp::ChannelMasks& masks) {
 
 // Fills the channel's colour table; false when the channel cannot be read through a table
 // (scattered bits or more than 8 of them), which leaves reading to the codec.
-bool PixelColours::BuildChannelColours(Channel& channel, std::uint32_t mask, TColor component) {
+bool ColourTranslator::BuildChannelColours(Channel& channel, std::uint32_t mask, TColor component) {
     channel.mask = mask;
     channel.shift = mask == 0 ? 0 : static_cast<std::uint32_t>(std::countr_zero(mask));
     const std::uint32_t raw = mask >> channel.shift;
@@ -103,16 +115,18 @@ bool PixelColours::BuildChannelColours(Channel& channel, std::uint32_t mask, TCo
 }
 
 // `levelShift` places an 8-bit level of this channel in the codec's 0x00RRGGBB.
-void PixelColours::BuildChannelValues(Channel& channel, int levelShift) {
+void ColourTranslator::BuildChannelValues(Channel& channel, int levelShift) {
     for (std::uint32_t level = 0; level < 256; ++level) {
         channel.values[level] = bmp::ValueFor(*image_, level << levelShift, 0) & channel.mask;
     }
 }
 
-TColor PixelColours::ColourOfByCodec(std::uint32_t value) const {
+TColor ColourTranslator::ColourOfByCodec(std::uint32_t value) const {
     return SwapRedAndBlue(bmp::ColourOf(*image_, value));
 }
 
-std::uint32_t PixelColours::ValueForByCodec(TColor colour, std::uint32_t previous) const {
+std::uint32_t ColourTranslator::ValueForByCodec(TColor colour, std::uint32_t previous) const {
     return bmp::ValueFor(*image_, SwapRedAndBlue(colour), previous);
 }
+
+}  // namespace bmp

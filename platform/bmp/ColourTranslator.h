@@ -7,13 +7,21 @@
 #include "BmpImage.h"
 #include "TColor.h"
 
-// Translates between a bitmap's stored values and TColor with tables built once per picture, so
-// that reading or writing one pixel costs a few table look-ups. Every answer is the codec's own
-// (bmp::ColourOf and bmp::ValueFor); the tables only remember them.
-class PixelColours {
+namespace bmp {
+
+// TColor keeps red in the low byte (0x00BBGGRR), the codec in the high one (0x00RRGGBB).
+constexpr std::uint32_t SwapRedAndBlue(std::uint32_t colour) {
+    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+}
+
+// Translates between a bitmap's stored values and colours with tables built once per picture, so
+// that reading or writing one pixel costs a few table look-ups. The canvas, the display and the
+// fuzzer all translate through it. Every answer is the one of the per-value reference functions
+// (ColourOf and ValueFor in BmpImage.h); the tables only remember them.
+class ColourTranslator {
   public:
     // `image` must outlive this object; its depth, palette and masks must not change.
-    explicit PixelColours(const bmp::Image& image);
+    explicit ColourTranslator(const Image& image);
 
     TColor ColourOf(std::uint32_t value) const {
         if (decode_ == Decode::Indexed && value < indexColours_.size()) {
@@ -26,6 +34,9 @@ class PixelColours {
         }
         return ColourOfByCodec(value);
     }
+
+    // The same colour as 0x00RRGGBB, the order of the file and of Qt's pixels.
+    std::uint32_t RgbOf(std::uint32_t value) const { return SwapRedAndBlue(ColourOf(value)); }
 
     std::uint32_t ValueFor(TColor colour, std::uint32_t previous) const {
         if (encode_ == Encode::Channels) {
@@ -78,7 +89,7 @@ class PixelColours {
     }
 
     void BuildIndexed();
-    void BuildChannels(const bmp::ChannelMasks& masks);
+    void BuildChannels(const ChannelMasks& masks);
     bool BuildChannelColours(Channel& channel, std::uint32_t mask, TColor component);
     void BuildChannelValues(Channel& channel, int levelShift);
     bool BuildPaletteTables(std::uint32_t seed);
@@ -86,7 +97,7 @@ class PixelColours {
     TColor ColourOfByCodec(std::uint32_t value) const;
     std::uint32_t ValueForByCodec(TColor colour, std::uint32_t previous) const;
 
-    const bmp::Image* image_;
+    const Image* image_;
     Decode decode_ = Decode::Codec;
     Encode encode_ = Encode::Palette;
     std::vector<TColor> indexColours_;
@@ -97,7 +108,4 @@ class PixelColours {
     std::uint32_t keptBits_ = 0;
 };
 
-// TColor keeps red in the low byte (0x00BBGGRR), the codec in the high one (0x00RRGGBB).
-constexpr std::uint32_t SwapRedAndBlue(std::uint32_t colour) {
-    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
-}
+}  // namespace bmp

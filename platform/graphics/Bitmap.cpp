@@ -2,25 +2,11 @@
 #include <utility>
 
 #include "BitmapState.h"
+#include "BmpRules.h"
 #include "Exceptions.h"
 #include "FileIo.h"
 
 namespace {
-
-bool IsKnownDepth(std::uint16_t bitsPerPixel) {
-    switch (bitsPerPixel) {
-        case 1:
-        case 2:
-        case 4:
-        case 8:
-        case 16:
-        case 24:
-        case 32:
-            return true;
-        default:
-            return false;
-    }
-}
 
 // The canvas indexes the pixel values by width and height, so they must agree; its colour
 // tables rely on the depth and palette.
@@ -36,13 +22,12 @@ void CheckImage(const bmp::Image& image) {
     if (pixels == 0) {
         return;
     }
-    if (!IsKnownDepth(image.BitsPerPixel)) {
+    if (!bmp::IsSupportedDepth(image.BitsPerPixel)) {
         throw EInvalidGraphic("Invalid bitmap: unknown bit depth " +
                               std::to_string(image.BitsPerPixel));
     }
     // Every colour written must have an index the file can store.
-    if (image.BitsPerPixel <= 8 &&
-        (image.Palette.empty() || image.Palette.size() > (std::size_t{1} << image.BitsPerPixel))) {
+    if (!bmp::PaletteFitsDepth(image.Palette.size(), image.BitsPerPixel)) {
         throw EInvalidGraphic("Invalid bitmap: a palette of " +
                               std::to_string(image.Palette.size()) + " entries for " +
                               std::to_string(image.BitsPerPixel) + " bits per pixel");
@@ -54,7 +39,7 @@ void CheckImage(const bmp::Image& image) {
 void TBitmap::State::Replace(bmp::Image newImage) {
     CheckImage(newImage);
     image = std::move(newImage);
-    colours = PixelColours(image);
+    colours = bmp::ColourTranslator(image);
 }
 
 TBitmap::TBitmap() : state_(std::make_unique<State>(*this)) {}

@@ -2,7 +2,7 @@
 
 #include "BmpImage.h"
 #include "Graphics.h"
-#include "PixelColours.h"
+#include "ColourTranslator.h"
 
 // What a TBitmap holds. It stays at one address for the bitmap's life, so its canvas (and the
 // handlers hooked to it) survive loading another file into the bitmap.
@@ -13,6 +13,6 @@ struct TBitmap::State {
     void Replace(bmp::Image newImage);
 
     bmp::Image image;
-    PixelColours colours;
+    bmp::ColourTranslator colours;
     TCanvas canvas;
 };

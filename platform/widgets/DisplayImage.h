@@ -3,11 +3,12 @@
 #include <QImage>
 
 #include "BmpImage.h"
+#include "ColourTranslator.h"
 #include "TColor.h"
 
 // The opaque Qt pixel that shows a TColor (0x00BBGGRR).
 inline QRgb RgbOfColor(TColor colour) {
-    return 0xFF000000u | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
+    return 0xFF000000u | bmp::SwapRedAndBlue(colour);
 }
 
 // A Qt copy (RGB32) of what a decoded bitmap shows; empty for an empty bitmap. Throws

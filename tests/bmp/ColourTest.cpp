@@ -8,6 +8,7 @@
 #include "BmpImage.h"
 #include "BmpTestFiles.h"
 #include "ChannelShape.h"
+#include "ColourTranslator.h"
 #include "Exceptions.h"
 
 namespace bmp::testing {
@@ -100,12 +101,12 @@ class ColourLawTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ColourLawTest, WritingBackAColourJustReadChangesNothing) {
     const Image image = DecodeFile(DataDir() / GetParam());
-    const ColourLookup lookup(image);
+    const ColourTranslator translator(image);
     for (std::uint32_t value : image.Values) {
         const std::uint32_t colour = ColourOf(image, value);
-        ASSERT_EQ(lookup.ColourOf(value), colour);
+        ASSERT_EQ(translator.RgbOf(value), colour);
         const std::uint32_t back = ValueFor(image, colour, value);
-        ASSERT_EQ(lookup.ValueFor(colour, value), back);
+        ASSERT_EQ(translator.ValueFor(SwapRedAndBlue(colour), value), back);
         ASSERT_EQ(ColourOf(image, back), colour);
         if (HasOneStoredValue(image, value)) {
             ASSERT_EQ(back, value) << "colour " << std::hex << colour;
@@ -139,20 +140,21 @@ Image MaskedImage(std::uint16_t bits, ChannelMasks masks) {
 TEST(PaletteValueTest, TakesTheFirstEntryWithExactlyThatColour) {
     const Image image = PaletteImage({0x000000, 0x123456, 0xFFFFFF, 0x123456});
     EXPECT_EQ(ValueFor(image, 0x123456, 0), 1u);
-    EXPECT_EQ(ColourLookup(image).ValueFor(0x123456, 3), 1u);
+    EXPECT_EQ(ColourTranslator(image).ValueFor(SwapRedAndBlue(0x123456), 3), 1u);
 }
 
 TEST(PaletteValueTest, AColourWithNoEntryTakesTheNearest) {
     const Image image = PaletteImage({0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00});
     EXPECT_EQ(ValueFor(image, 0xF00A0A, 0), 2u);
-    EXPECT_EQ(ColourLookup(image).ValueFor(0xF00A0A, 0), 2u);
-    EXPECT_EQ(ColourLookup(image).ValueFor(0x202020, 1), 0u);
-    EXPECT_EQ(ColourLookup(image).ValueFor(0x10F010, 0), 3u);
+    const ColourTranslator translator(image);
+    EXPECT_EQ(translator.ValueFor(SwapRedAndBlue(0xF00A0A), 0), 2u);
+    EXPECT_EQ(translator.ValueFor(SwapRedAndBlue(0x202020), 1), 0u);
+    EXPECT_EQ(translator.ValueFor(SwapRedAndBlue(0x10F010), 0), 3u);
 }
 
 TEST(PaletteValueTest, AlphaByteOfTheColourIsIgnored) {
     const Image image = PaletteImage({0x000000, 0xABCDEF});
-    EXPECT_EQ(ColourLookup(image).ValueFor(0xFFABCDEF, 0), 1u);
+    EXPECT_EQ(ColourTranslator(image).ValueFor(0xFFEFCDAB, 0), 1u);
 }
 
 TEST(PaletteValueTest, EveryEntryOfAFullPaletteIsFound) {
@@ -161,26 +163,27 @@ TEST(PaletteValueTest, EveryEntryOfAFullPaletteIsFound) {
         palette.push_back(i << 16 | (255 - i) << 8 | ((i * 37) & 0xFF));
     }
     const Image image = PaletteImage(palette);
-    const ColourLookup lookup(image);
+    const ColourTranslator translator(image);
     for (std::uint32_t i = 0; i < 256; ++i) {
-        ASSERT_EQ(lookup.ValueFor(palette[i], 0), i);
+        ASSERT_EQ(translator.ValueFor(SwapRedAndBlue(palette[i]), 0), i);
     }
 }
 
 TEST(PaletteValueTest, EntryOutsideThePaletteHasNoColour) {
     const Image image = PaletteImage({0x000000, 0xFFFFFF});
     EXPECT_THROW(ColourOf(image, 2), EInvalidGraphic);
-    EXPECT_THROW(ColourLookup(image).ColourOf(2), EInvalidGraphic);
+    EXPECT_THROW(ColourTranslator(image).ColourOf(2), EInvalidGraphic);
 }
 
-TEST(PaletteValueTest, LookupRefusesAPaletteLongerThanAnyDepthAllows) {
-    EXPECT_THROW(ColourLookup(PaletteImage(std::vector<std::uint32_t>(257))), EInvalidGraphic);
+TEST(PaletteValueTest, TranslatorRefusesAPaletteTheDepthCannotAddress) {
+    EXPECT_THROW(ColourTranslator(PaletteImage(std::vector<std::uint32_t>(257))), EInvalidGraphic);
+    EXPECT_THROW(ColourTranslator(PaletteImage({})), EInvalidGraphic);
 }
 
 TEST(MaskedValueTest, KeepsTheBitsOutsideTheColourChannels) {
     const Image image = MaskedImage(32, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000});
     EXPECT_EQ(ValueFor(image, 0x123456, 0x80000000), 0x80123456u);
-    EXPECT_EQ(ColourLookup(image).ValueFor(0x123456, 0x80000000), 0x80123456u);
+    EXPECT_EQ(ColourTranslator(image).ValueFor(SwapRedAndBlue(0x123456), 0x80000000), 0x80123456u);
     const Image rgb16 = MaskedImage(16, {0x7C00, 0x03E0, 0x001F, 0});
     EXPECT_EQ(ValueFor(rgb16, 0xFFFFFF, 0xFFFF), 0xFFFFu);
     EXPECT_EQ(ValueFor(rgb16, 0x000000, 0xFFFF), 0x8000u);

@@ -119,13 +119,6 @@ TEST_P(CanvasLayout, SurvivesSavingAndLoading) {
         canvas_.SetPixel(i, i, canvas_.GetPixel(Image().Width - 1 - i, 0));
     }
     const std::string fileName = ::testing::TempDir() + "canvas-" + GetParam().name + ".bmp";
-    if (Image().BitsPerPixel == 2) {
-        // No desktop reader opens 2-bit files, so the writer refuses them rather than leave a
-        // file nobody can use.
-        EXPECT_THROW(bitmap_.SaveToFile(fileName), Exception);
-        EXPECT_NE(access(fileName.c_str(), F_OK), 0);
-        return;
-    }
     bitmap_.SaveToFile(fileName);
     TBitmap loaded;
     loaded.LoadFromFile(fileName);
@@ -239,6 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
                                        i.Height = -2;
                                    }},
                       BadImageCase{"UnknownDepth", [](bmp::Image& i) { i.BitsPerPixel = 7; }},
+                      // Neither the reader nor the writer takes 2 bits: a bitmap of that depth
+                      // could be neither loaded nor saved.
+                      BadImageCase{"TwoBitsPerPixel", [](bmp::Image& i) { i.BitsPerPixel = 2; }},
                       BadImageCase{"NoPalette", [](bmp::Image& i) { i.Palette.clear(); }},
                       BadImageCase{"PaletteLongerThanTheDepthAllows",
                                    [](bmp::Image& i) {

@@ -44,7 +44,6 @@ inline std::vector<PixelLayout> AllLayouts() {
     return {
         {"Palette1", 1, {0x000000, 0xFFFFFF}, {}, true},
         {"Palette1OneEntry", 1, {0x336699}, {}, true},
-        {"Palette2", 2, DistinctPalette(4), {}, true},
         {"Palette4", 4, DistinctPalette(16), {}, true},
         {"Palette4Short", 4, DistinctPalette(5), {}, true},
         {"Palette4Repeats", 4, PaletteWithRepeats(), {}, false},
