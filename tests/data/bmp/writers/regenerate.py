@@ -62,7 +62,7 @@ def bmp_bytes(width, height, bits, palette, pixels, compression=0, colours_used=
 
 
 def indexed(n, colours):
-    """The source picture reduced to `colours` entries: (palette, rows of indices, top row first)."""
+    """The source picture reduced to `colours` entries: palette, rows of indices top row first."""
     reduced = source_picture(n).quantize(colours, dither=Image.Dither.NONE)
     flat = reduced.getpalette()[: 3 * colours]
     palette = [tuple(flat[i:i + 3]) for i in range(0, len(flat), 3)]
@@ -341,7 +341,8 @@ def check():
                 capture_output=True, check=True).stdout),
         }
         try:
-            theirs["Pillow"] = Image.open(os.path.join(HERE, name + ".bmp")).convert("RGB").tobytes()
+            with Image.open(os.path.join(HERE, name + ".bmp")) as image:
+                theirs["Pillow"] = image.convert("RGB").tobytes()
         except Exception as error:  # Pillow reads fewer kinds of BMP; say which
             print(f"{name}: Pillow cannot read it ({error})")
         for reader, pixels in theirs.items():
