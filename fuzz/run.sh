@@ -22,7 +22,7 @@ mkdir -p "$findings"
 options=(-rss_limit_mb=4096 -timeout=30 -artifact_prefix="$findings/")
 
 mapfile -t seeds < <(find "$data/good" "$data/questionable" "$data/bad" "$data/regressions" \
-    -type f -name '*.bmp' | sort)
+    "$data/writers" -type f -name '*.bmp' | sort)
 echo "Replaying ${#seeds[@]} seed and regression files"
 "$fuzzer" "${options[@]}" "${seeds[@]}"
 

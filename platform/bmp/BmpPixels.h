@@ -16,8 +16,10 @@ void DecodeRows(std::span<const std::uint8_t> file, const Layout& layout,
 // Decodes an RLE8 or RLE4 stream into `values` (top row first, already zero, so pixels the
 // stream skips take palette entry 0). With no values it only walks the stream: a few bytes of
 // RLE may claim a picture of hundreds of megabytes, so the stream is proved sound before any of
-// that is allocated. Throws EMalformed when the stream writes outside the picture or uses an
-// entry beyond the palette, and ETruncated when it stops early without an end marker.
+// that is allocated. Pixels that a run or literal puts past the end of a row are dropped.
+// Throws EMalformed when the stream goes above the top row, moves outside the picture with a
+// delta or uses an entry beyond the palette, and ETruncated when it stops early without an end
+// marker.
 void DecodeRle(std::span<const std::uint8_t> stream, const Layout& layout, std::uint32_t* values);
 
 }  // namespace bmp::detail

@@ -22,11 +22,16 @@ class RleCursor {
           paletteSize_(layout.PaletteEntriesKept),
           values_(values) {}
 
+    // Pixels past the end of a row are dropped and the cursor stays at the row's end: writers
+    // such as ImageMagick and GraphicsMagick encode a row's padding as pixels, and the common
+    // readers drop them. A pixel above the top row has no row to belong to and is refused.
     void Put(std::uint32_t value) {
-        if (x_ >= width_ || y_ >= height_) {
-            throw EMalformed("The BMP file's compressed pixels run past the picture (row " +
-                             std::to_string(y_) + " from the bottom, column " + std::to_string(x_) +
-                             ").");
+        if (y_ >= height_) {
+            throw EMalformed("The BMP file's compressed pixels run past the top of its " +
+                             std::to_string(height_) + " rows.");
+        }
+        if (x_ >= width_) {
+            return;
         }
         if (value >= paletteSize_) {
             throw EMalformed("The BMP file's compressed pixels use palette entry " +
