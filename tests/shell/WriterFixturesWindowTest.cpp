@@ -1,0 +1,77 @@
+// Files written by other programs, as a user opens them in the window: each loads and shows what
+// it holds, runs exactly, and saves at its own depth with its own palette.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+#include "FormFixture.h"
+#include "Graphics.h"
+#include "Period.h"
+#include "TestPictures.h"
+#include "WriterFixtures.h"
+
+using bmp::testing::WriterFixture;
+using testpictures::Scrambled;
+
+namespace {
+
+class WriterFileInWindow : public FormFixture, public ::testing::WithParamInterface<WriterFixture> {
+  protected:
+    std::string FixturePath() const {
+        return (bmp::testing::WritersDir() / GetParam().File).string();
+    }
+
+    // The window shows the colour of every stored value, whatever the palette's length.
+    void ExpectDisplayShows(const bmp::Image& picture) {
+        const QImage& display = form->Image1->DisplayImage();
+        ASSERT_EQ(display.width(), picture.Width);
+        ASSERT_EQ(display.height(), picture.Height);
+        for (std::int32_t y = 0; y < picture.Height; ++y) {
+            for (std::int32_t x = 0; x < picture.Width; ++x) {
+                ASSERT_EQ(display.pixel(x, y) & 0xFFFFFFu, bmp::ColourOf(picture, picture.At(x, y)))
+                    << "at " << x << ", " << y;
+            }
+        }
+    }
+};
+
+TEST_P(WriterFileInWindow, LoadsRunsExactlyAndSavesAtItsDepth) {
+    Load(FixturePath());
+    ASSERT_EQ(MessageTexts(), std::vector<std::string>{}) << GetParam().Writer;
+    const bmp::Image loaded = Shown();
+    EXPECT_EQ(form->Label4->Caption(), std::to_string(loaded.Width));
+    EXPECT_EQ(loaded.BitsPerPixel, GetParam().Bits);
+    ExpectDisplayShows(loaded);
+
+    RunWith("5");
+    EXPECT_TRUE(SameColours(Scrambled(loaded, 5), Shown()));
+    ExpectDisplayShows(Shown());
+    const auto period = ToralPeriod(static_cast<std::uint32_t>(loaded.Width));
+    RunWith(std::to_string((period - 5 % period) % period));
+    EXPECT_TRUE(SameColours(loaded, Shown()));
+
+    const std::string saved = PathOf("saved.bmp");
+    SaveAs(saved);
+    const bmp::Image reread = bmp::Decode(testpictures::ReadFile(saved));
+    EXPECT_EQ(reread.BitsPerPixel, loaded.BitsPerPixel);
+    EXPECT_EQ(reread.Palette, loaded.Palette);
+    EXPECT_EQ(reread.Values, loaded.Values);
+    EXPECT_EQ(MessageTexts(),
+              (std::vector<std::string>{"Torvelle completed", "Torvelle completed"}));
+}
+
+std::string CaseName(const ::testing::TestParamInfo<WriterFixture>& info) {
+    std::string name = info.param.File.substr(0, info.param.File.rfind('.'));
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            c = '_';
+        }
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, WriterFileInWindow,
+                         ::testing::ValuesIn(bmp::testing::WriterFixtures()), CaseName);
+
+}  // namespace
