@@ -1,6 +1,14 @@
-// Replays every input that ever broke the reader: each must now be refused with a picture error
-// or decode to a picture that survives a round trip.
+// Replays every input that ever broke the reader, each with the outcome it must have now, read
+// under an address-space limit: a file that once allocated hundreds of megabytes before being
+// refused must be refused without them.
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 
 #include "BmpImage.h"
 #include "BmpTestFiles.h"
@@ -9,27 +17,84 @@
 namespace bmp::testing {
 namespace {
 
-class RegressionTest : public ::testing::TestWithParam<std::string> {};
+enum class Outcome { RoundTrips = 10, Truncated, Malformed, Unsupported };
 
-TEST_P(RegressionTest, IsRefusedOrRoundTrips) {
-    const std::vector<std::uint8_t> bytes = ReadBytes(DataDir() / "regressions" / GetParam());
-    Image first;
-    try {
-        first = Decode(bytes);
-    } catch (const EInvalidGraphic& refusal) {
-        SUCCEED() << refusal.what();
-        return;
-    }
-    const Image second = Decode(Encode(first));
-    EXPECT_EQ(second.BitsPerPixel, first.BitsPerPixel);
-    EXPECT_EQ(second.Palette, first.Palette);
-    EXPECT_EQ(second.Values, first.Values);
+struct RegressionCase {
+    const char* File;
+    Outcome Expected;
+};
+
+void PrintTo(const RegressionCase& value, std::ostream* out) {
+    *out << value.File;
 }
 
-INSTANTIATE_TEST_SUITE_P(Regressions, RegressionTest,
-                         ::testing::ValuesIn(BmpFilesIn("regressions")),
-                         [](const auto& info) { return CaseName(info.param); });
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(RegressionTest);
+const RegressionCase kRegressions[] = {
+    {"rle4-3080319-wide-entry-beyond-palette.bmp", Outcome::Malformed},
+    {"rle4-3080319-wide-stream-ends-early.bmp", Outcome::Malformed},
+};
+
+// More than any of these files may take: the largest picture among them that decodes is small.
+constexpr rlim_t kAddressSpaceHeadroom = rlim_t{128} << 20;
+
+rlim_t AddressSpaceInUse() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmSize:", 0) == 0) {
+            return std::stoull(line.substr(7)) * 1024;
+        }
+    }
+    return 0;
+}
+
+// Decodes `bytes` and ends the process with the code of what happened.
+[[noreturn]] void DecodeAndExitWithOutcome(const std::vector<std::uint8_t>& bytes) {
+    const rlim_t limit = AddressSpaceInUse() + kAddressSpaceHeadroom;
+    const rlimit addressSpace{limit, limit};
+    ::setrlimit(RLIMIT_AS, &addressSpace);
+    try {
+        const Image first = Decode(bytes);
+        const Image second = Decode(Encode(first));
+        const bool same = second.BitsPerPixel == first.BitsPerPixel &&
+                          second.Palette == first.Palette && second.Values == first.Values;
+        std::exit(same ? static_cast<int>(Outcome::RoundTrips) : 1);
+    } catch (const ETruncated& refusal) {
+        std::fprintf(stderr, "%s\n", refusal.what());
+        std::exit(static_cast<int>(Outcome::Truncated));
+    } catch (const EMalformed& refusal) {
+        std::fprintf(stderr, "%s\n", refusal.what());
+        std::exit(static_cast<int>(Outcome::Malformed));
+    } catch (const EUnsupported& refusal) {
+        std::fprintf(stderr, "%s\n", refusal.what());
+        std::exit(static_cast<int>(Outcome::Unsupported));
+    } catch (const std::exception& other) {
+        std::fprintf(stderr, "%s\n", other.what());
+        std::exit(2);
+    }
+}
+
+class RegressionTest : public ::testing::TestWithParam<RegressionCase> {};
+
+TEST_P(RegressionTest, HasItsOutcomeWithinBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<std::uint8_t> bytes = ReadBytes(DataDir() / "regressions" / GetParam().File);
+    EXPECT_EXIT(DecodeAndExitWithOutcome(bytes),
+                ::testing::ExitedWithCode(static_cast<int>(GetParam().Expected)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Regressions, RegressionTest, ::testing::ValuesIn(kRegressions),
+                         [](const auto& info) { return CaseName(info.param.File); });
+
+TEST(RegressionFiles, EachHasItsExpectedOutcome) {
+    for (const std::string& file : BmpFilesIn("regressions")) {
+        EXPECT_TRUE(std::any_of(std::begin(kRegressions), std::end(kRegressions),
+                                [&](const RegressionCase& c) { return file == c.File; }))
+            << file << " has no expected outcome in kRegressions";
+    }
+}
 
 }  // namespace
 }  // namespace bmp::testing

@@ -79,10 +79,6 @@ std::string TestPicture(const std::string& name) {
     return (std::filesystem::path(TORVELLE_TEST_DATA) / "cli" / name).string();
 }
 
-bmp::Image DecodeFile(const std::string& fileName) {
-    return bmp::Decode(ReadWholeFile(fileName));
-}
-
 std::vector<std::uint32_t> MovedByWindowRun(const bmp::Image& image, std::int32_t count) {
     const std::int32_t n = image.Width;
     auto grid = BuildPixelGrid(

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BmpImage.h"
+#include "BmpTestFiles.h"
 #include "ImageAssertions.h"
 
 // What a run of the real torvelle-cli gave back.
@@ -36,7 +37,7 @@ class TempFolder {
 // A test picture from tests/data/cli.
 std::string TestPicture(const std::string& name);
 
-bmp::Image DecodeFile(const std::string& fileName);
+using bmp::testing::DecodeFile;
 
 // The stored values of `image` after `count` steps as the window's run moves them: a pixel grid
 // built from the values and one run of RunToralMap painting into a copy.
