@@ -10,24 +10,9 @@
 
 #include "PackedValues.h"
 #include "Period.h"
+#include "PictureReference.h"
 
 namespace {
-
-// The picture after `count` single steps of (x, y) -> ((x + y) mod n, (x + 2y) mod n), one step
-// at a time: slow and plain, for comparison.
-std::vector<std::uint32_t> StepByStep(std::vector<std::uint32_t> values, std::uint32_t n,
-                                      std::uint64_t count) {
-    for (std::uint64_t step = 0; step < count; ++step) {
-        std::vector<std::uint32_t> next(values.size());
-        for (std::uint32_t y = 0; y < n; ++y) {
-            for (std::uint32_t x = 0; x < n; ++x) {
-                next[((x + 2 * y) % n) * n + (x + y) % n] = values[y * n + x];
-            }
-        }
-        values = next;
-    }
-    return values;
-}
 
 std::vector<std::uint32_t> Numbered(std::uint32_t n) {
     std::vector<std::uint32_t> values(std::size_t{n} * n);

@@ -17,6 +17,7 @@
 #include "DisplayImage.h"
 #include "Exceptions.h"
 #include "ExtCtrls.h"
+#include "FixtureFiles.h"
 #include "Forms.h"
 #include "Graphics.h"
 
@@ -51,15 +52,6 @@ void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
-}
-
-// The smallest icon file: one 16 x 16 entry with a few bytes of image data.
-std::vector<std::uint8_t> TinyIconFile() {
-    std::vector<std::uint8_t> bytes = {0,  0,  1, 0, 1,  0,          // directory, one image
-                                       16, 16, 0, 0, 1,  0, 32, 0,   // size, colours, planes, bpp
-                                       40, 0,  0, 0, 22, 0, 0,  0};  // data size and offset
-    bytes.resize(22 + 40, 0);
-    return bytes;
 }
 
 class ImageFixture : public ::testing::Test {
@@ -252,7 +244,7 @@ TEST_F(ImageRepaintTest, AssignedPictureIsShown) {
 TEST_F(ImageRepaintTest, IconIsMeasuredButNeitherDrawnNorWritable) {
     image_->SetCenter(true);
     const fs::path path = folder_ / "tiny.ico";
-    WriteBytes(path, TinyIconFile());
+    WriteBytes(path, IconFile({IconEntry{16, 16}}));
     image_->Picture().LoadFromFile(path.string());
     ShowAndSettle();
     EXPECT_EQ(image_->Picture().Width(), 16);
