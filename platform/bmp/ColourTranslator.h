@@ -9,11 +9,6 @@
 
 namespace bmp {
 
-// TColor keeps red in the low byte (0x00BBGGRR), the codec in the high one (0x00RRGGBB).
-constexpr std::uint32_t SwapRedAndBlue(std::uint32_t colour) {
-    return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
-}
-
 // Translates between a bitmap's stored values and colours with tables built once per picture, so
 // that reading or writing one pixel costs a few table look-ups. The canvas, the display and the
 // fuzzer all translate through it. Every answer is the one of the per-value reference functions

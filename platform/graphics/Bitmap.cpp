@@ -85,6 +85,16 @@ const bmp::Image& TBitmap::Image() const {
     return state_->image;
 }
 
+void TBitmap::CopyOpaqueRgb(std::uint32_t* pixels, std::size_t stride) const {
+    const bmp::Image& image = state_->image;
+    const std::uint32_t* stored = image.Values.data();
+    for (std::int32_t y = 0; y < image.Height; ++y, pixels += stride) {
+        for (std::int32_t x = 0; x < image.Width; ++x, ++stored) {
+            pixels[x] = 0xFF000000u | state_->colours.RgbOf(*stored);
+        }
+    }
+}
+
 TCanvas& TBitmap::Canvas() {
     return state_->canvas;
 }

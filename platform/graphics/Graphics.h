@@ -50,6 +50,9 @@ class TBitmap : public TGraphic {
 
     const bmp::Image& Image() const;
     TCanvas& Canvas();
+    // Writes what every pixel shows as 0xFFRRGGBB, row by row from the top, each row starting
+    // `stride` pixels after the one before; the rows must hold Width() pixels.
+    void CopyOpaqueRgb(std::uint32_t* pixels, std::size_t stride) const;
 
   private:
     friend class TCanvas;

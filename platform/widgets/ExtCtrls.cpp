@@ -54,7 +54,7 @@ void TImage::PictureChanged() {
     displayPixels_ = nullptr;
     displayStride_ = 0;
     if (auto* bitmap = dynamic_cast<TBitmap*>(picture_.Graphic())) {
-        display_ = DisplayImageOf(bitmap->Image());
+        display_ = DisplayImageOf(*bitmap);
         // Fetched once: later writes go straight into the pixels without a detach check.
         displayPixels_ = reinterpret_cast<QRgb*>(display_.bits());
         displayStride_ = display_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
