@@ -21,8 +21,8 @@
 
 #include "Application.h"
 #include "BmpImage.h"
-#include "SystemCalls.h"
 #include "Startup.h"
+#include "SystemCalls.h"
 #include "Unit1.h"
 
 namespace {

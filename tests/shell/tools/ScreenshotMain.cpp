@@ -14,8 +14,8 @@
 #include "Application.h"
 #include "BmpImage.h"
 #include "ModalAnswerer.h"
-#include "TestPictures.h"
 #include "Startup.h"
+#include "TestPictures.h"
 #include "Unit1.h"
 
 namespace {
