@@ -11,8 +11,8 @@
 #include "Dialogs.h"
 #include "ErrorReport.h"
 #include "Forms.h"
+#include "ModalHelpers.h"
 #include "support/ApplicationFixture.h"
-#include "support/ModalHelpers.h"
 
 namespace {
 
@@ -58,11 +58,11 @@ TEST_F(ErrorReportTest, ShowExceptionIsModalStopBoxCaptionedWithTitle) {
     auto answer = modal::AcceptMessageBox(&seen);
     App().ShowException(EConvertError("'x' is not a valid integer value"));
     ASSERT_TRUE(answer.Done());
-    EXPECT_EQ(seen.text, "'x' is not a valid integer value.");
-    EXPECT_EQ(seen.caption, "Torvelle");
-    EXPECT_EQ(seen.icon, QMessageBox::Critical);
-    EXPECT_EQ(seen.buttons, std::vector<std::string>{"OK"});
-    EXPECT_EQ(seen.objectName, kErrorReportObjectName);
+    EXPECT_EQ(seen.Text, "'x' is not a valid integer value.");
+    EXPECT_EQ(seen.Caption, "Torvelle");
+    EXPECT_EQ(seen.Icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.Buttons, std::vector<std::string>{"OK"});
+    EXPECT_EQ(seen.ObjectName, kErrorReportObjectName);
 }
 
 TEST_F(ErrorReportTest, CaptionFollowsTheTitle) {
@@ -71,8 +71,8 @@ TEST_F(ErrorReportTest, CaptionFollowsTheTitle) {
     auto answer = modal::AcceptMessageBox(&seen);
     App().ShowException(Exception("Boom"));
     ASSERT_TRUE(answer.Done());
-    EXPECT_EQ(seen.caption, "Another title");
-    EXPECT_EQ(seen.text, "Boom.");
+    EXPECT_EQ(seen.Caption, "Another title");
+    EXPECT_EQ(seen.Text, "Boom.");
 }
 
 TEST_F(ErrorReportTest, HandleExceptionIgnoresAbort) {
@@ -84,7 +84,7 @@ TEST_F(ErrorReportTest, HandleExceptionIgnoresAbort) {
         App().HandleException();
     }
     QApplication::processEvents();
-    EXPECT_FALSE(answer.Done()) << "reported: " << seen.text;
+    EXPECT_FALSE(answer.Done()) << "reported: " << seen.Text;
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
@@ -122,9 +122,9 @@ TEST_P(HandleExceptionTest, ReportsThroughTheErrorReport) {
         App().HandleException();
     }
     ASSERT_TRUE(answer.Done());
-    EXPECT_EQ(seen.text, GetParam().shown);
-    EXPECT_EQ(seen.icon, QMessageBox::Critical);
-    EXPECT_EQ(seen.objectName, kErrorReportObjectName);
+    EXPECT_EQ(seen.Text, GetParam().shown);
+    EXPECT_EQ(seen.Icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.ObjectName, kErrorReportObjectName);
 }
 
 INSTANTIATE_TEST_SUITE_P(Thrown, HandleExceptionTest, ::testing::ValuesIn(kHandledCases),
@@ -152,7 +152,7 @@ TEST_F(ButtonHandlerTest, HandlerExceptionIsReportedAndTheLoopCarriesOn) {
     auto answer = modal::OnNextModal([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
-        seen.text = box->text().toStdString();
+        seen.Text = box->text().toStdString();
         box->buttons().first()->click();
         QTimer::singleShot(0, closing->Widget(), [closing] {
             static_cast<QAbstractButton*>(closing->Widget())->click();
@@ -163,7 +163,7 @@ TEST_F(ButtonHandlerTest, HandlerExceptionIsReportedAndTheLoopCarriesOn) {
     App().Run();
 
     ASSERT_TRUE(answer.Done());
-    EXPECT_EQ(seen.text, "'abc' is not a valid integer value.");
+    EXPECT_EQ(seen.Text, "'abc' is not a valid integer value.");
     EXPECT_EQ(closingClicks, 1);
     EXPECT_FALSE(reportOpenWhenClosing);
     EXPECT_TRUE(App().Terminated());

@@ -11,8 +11,8 @@
 
 #include "Dialogs.h"
 #include "Forms.h"
+#include "ModalHelpers.h"
 #include "support/ApplicationFixture.h"
-#include "support/ModalHelpers.h"
 
 namespace {
 

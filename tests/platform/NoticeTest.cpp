@@ -8,8 +8,8 @@
 
 #include "Dialogs.h"
 #include "Forms.h"
+#include "ModalHelpers.h"
 #include "support/ApplicationFixture.h"
-#include "support/ModalHelpers.h"
 
 namespace {
 
@@ -20,11 +20,11 @@ TEST_F(NoticeTest, ShowsTextUnderTheTitleWithoutIconAndOneOkButton) {
     auto answer = modal::AcceptMessageBox(&seen);
     ShowMessage("Torvelle completed");
     ASSERT_TRUE(answer.Done());
-    EXPECT_EQ(seen.text, "Torvelle completed");
-    EXPECT_EQ(seen.caption, "Torvelle");
-    EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
-    EXPECT_EQ(seen.buttons, std::vector<std::string>{"OK"});
-    EXPECT_EQ(seen.objectName, kNoticeObjectName);
+    EXPECT_EQ(seen.Text, "Torvelle completed");
+    EXPECT_EQ(seen.Caption, "Torvelle");
+    EXPECT_EQ(seen.Icon, QMessageBox::NoIcon);
+    EXPECT_EQ(seen.Buttons, std::vector<std::string>{"OK"});
+    EXPECT_EQ(seen.ObjectName, kNoticeObjectName);
 }
 
 TEST_F(NoticeTest, TextIsShownAsItStandsWithoutFullStop) {

@@ -46,23 +46,14 @@ void ModalAnswerer::AnswerFileDialog(QWidget* modal) {
         dialog->reject();
         return;
     }
-    dialog->selectFile(QString::fromStdString(*answer));
-    // Confirms as the dialog's own button does (QFileDialog keeps accept() protected).
-    static_cast<QDialog*>(dialog)->accept();
+    ConfirmFileDialog(*dialog, *answer);
 }
 
 void ModalAnswerer::AnswerMessageBox(QMessageBox* box) {
-    ShownMessage message;
-    message.ObjectName = box->objectName().toStdString();
-    message.Caption = box->windowTitle().toStdString();
-    message.Text = box->text().toStdString();
-    message.Icon = box->icon();
-    for (QAbstractButton* button : box->buttons()) {
-        message.Buttons.push_back(button->text().remove(QLatin1Char('&')).toStdString());
-    }
+    const ShownMessage message = ReadMessageBox(*box);
     messages_.push_back(message);
     if (OnMessage) {
         OnMessage(message);
     }
-    box->buttons().isEmpty() ? box->accept() : box->buttons().front()->click();
+    PressFirstButton(*box);
 }

@@ -19,16 +19,12 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "ModalWidgets.h"
+
 namespace modal {
 
 // What a message box showed before it was accepted.
-struct MessageBoxSeen {
-    std::string text;
-    std::string caption;
-    std::string objectName;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    std::vector<std::string> buttons;  // their texts, in layout order
-};
+using MessageBoxSeen = ShownMessage;
 
 // A pending action on the next modal widget. It acts at most once; destroying it disarms it, so
 // an action that never found its widget cannot act on a later test's dialog.
@@ -84,9 +80,7 @@ class ModalAction {
             modal->close();
             return;
         }
-        dialog->selectFile(QString::fromStdString(path));
-        // Through QDialog, where accept is public; the file dialog's own check still runs.
-        static_cast<QDialog*>(dialog)->accept();
+        ConfirmFileDialog(*dialog, path);
     });
 }
 
@@ -110,21 +104,9 @@ class ModalAction {
             return;
         }
         if (seen != nullptr) {
-            seen->text = box->text().toStdString();
-            seen->caption = box->windowTitle().toStdString();
-            seen->objectName = box->objectName().toStdString();
-            seen->icon = box->icon();
-            seen->buttons.clear();
-            for (QAbstractButton* button : box->buttons()) {
-                seen->buttons.push_back(button->text().toStdString());
-            }
+            *seen = ReadMessageBox(*box);
         }
-        const QList<QAbstractButton*> buttons = box->buttons();
-        if (buttons.isEmpty()) {
-            box->close();
-        } else {
-            buttons.first()->click();
-        }
+        PressFirstButton(*box);
     });
 }
 
@@ -137,18 +119,14 @@ class ModalAction {
             modal->close();
             return;
         }
+        const ShownMessage seen = ReadMessageBox(*box);
         if (textOut != nullptr) {
-            *textOut = box->text().toStdString();
+            *textOut = seen.Text;
         }
         if (captionOut != nullptr) {
-            *captionOut = box->windowTitle().toStdString();
+            *captionOut = seen.Caption;
         }
-        const QList<QAbstractButton*> buttons = box->buttons();
-        if (buttons.isEmpty()) {
-            box->close();
-        } else {
-            buttons.first()->click();
-        }
+        PressFirstButton(*box);
     });
 }
 

@@ -10,14 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 
-// One message box as the user saw it.
-struct ShownMessage {
-    std::string ObjectName;  // tells a notice from an error report
-    std::string Caption;
-    std::string Text;
-    QMessageBox::Icon Icon = QMessageBox::NoIcon;
-    std::vector<std::string> Buttons;
-};
+#include "ModalWidgets.h"
 
 // Plays the user in front of the modal windows: answers each file dialog with the next scripted
 // choice and dismisses every message box with its only button, remembering what it showed.
