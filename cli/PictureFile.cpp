@@ -21,5 +21,5 @@ LoadedPicture LoadSquarePicture(const std::string& fileName) {
 }
 
 void SavePicture(const bmp::Image& image, const std::string& fileName) {
-    WriteFileAtomically(fileName, bmp::Encode(image));
+    WriteOutputFile(fileName, bmp::Encode(image));
 }
