@@ -24,5 +24,5 @@ std::uint64_t PeriodOf(const std::string& sizeOrFile) {
     if (const auto size = SizeArgument(sizeOrFile)) {
         return ToralPeriod(*size);
     }
-    return ToralPeriod(static_cast<std::uint32_t>(LoadSquarePicture(sizeOrFile).Image.Width));
+    return ToralPeriod(static_cast<std::uint32_t>(SquareSideOf(sizeOrFile)));
 }

@@ -8,5 +8,6 @@
 // names a file). Throws EUsage for a number outside 1 to 4294967295.
 std::optional<std::uint32_t> SizeArgument(const std::string& text);
 
-// The period of the map for the size given as a number or for the square picture in a file.
+// The period of the map for the size given as a number or for the square picture in a file, whose
+// headers alone are read.
 std::uint64_t PeriodOf(const std::string& sizeOrFile);

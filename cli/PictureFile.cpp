@@ -1,6 +1,32 @@
 #include "PictureFile.h"
 
+#include <span>
+
 #include "FileIo.h"
+
+namespace {
+
+[[noreturn]] void FailToRead(const std::string& fileName, const EInvalidGraphic& error) {
+    throw EInvalidGraphic("Cannot read picture " + fileName + ": " + error.what());
+}
+
+// Everything the headers decide comes before any pixel is decoded: a small run-length file may
+// claim hundreds of millions of pixels.
+std::int32_t SquareSideFromHeaders(const std::string& fileName,
+                                   std::span<const std::uint8_t> fileStart) {
+    bmp::HeaderSummary headers;
+    try {
+        headers = bmp::ReadHeaders(fileStart);
+    } catch (const EInvalidGraphic& error) {
+        FailToRead(fileName, error);
+    }
+    if (headers.Width != headers.Height) {
+        throw ENotSquare(fileName);
+    }
+    return headers.Width;
+}
+
+}  // namespace
 
 ENotSquare::ENotSquare(const std::string& fileName)
     : Exception(fileName +
@@ -9,17 +35,19 @@ ENotSquare::ENotSquare(const std::string& fileName)
 LoadedPicture LoadSquarePicture(const std::string& fileName) {
     LoadedPicture picture;
     picture.FileBytes = ReadWholeFile(fileName);
+    SquareSideFromHeaders(fileName, picture.FileBytes);
     try {
         picture.Image = bmp::Decode(picture.FileBytes);
     } catch (const EInvalidGraphic& error) {
-        throw EInvalidGraphic("Cannot read picture " + fileName + ": " + error.what());
-    }
-    if (picture.Image.Width != picture.Image.Height) {
-        throw ENotSquare(fileName);
+        FailToRead(fileName, error);
     }
     return picture;
 }
 
+std::int32_t SquareSideOf(const std::string& fileName) {
+    return SquareSideFromHeaders(fileName, ReadFileStart(fileName, bmp::kHeadersBytes));
+}
+
 void SavePicture(const bmp::Image& image, const std::string& fileName) {
-    WriteFileAtomically(fileName, bmp::Encode(image));
+    WriteOutputFile(fileName, bmp::Encode(image));
 }

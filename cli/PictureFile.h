@@ -21,9 +21,14 @@ struct LoadedPicture {
     std::vector<std::uint8_t> FileBytes;
 };
 
-// Reads and decodes a BMP file. Throws EFOpenError, EInvalidGraphic (with the file's name) or
+// Reads and decodes a BMP file. A picture that is not square is refused from its headers, before
+// its pixels are decoded. Throws EFOpenError, EInvalidGraphic (with the file's name) or
 // ENotSquare.
 LoadedPicture LoadSquarePicture(const std::string& fileName);
+
+// The side of the square picture in a BMP file, from its headers alone: the rest of the file is
+// not even read. Throws EFOpenError, EInvalidGraphic (with the file's name) or ENotSquare.
+std::int32_t SquareSideOf(const std::string& fileName);
 
 // Writes the picture at its own depth, with its palette and masks, replacing `fileName` in one
 // step (the old file stays whole if anything fails). Throws EFCreateError.

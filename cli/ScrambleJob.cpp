@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "FileIo.h"
 #include "MapPermutation.h"
 #include "Period.h"
 #include "PictureFile.h"
@@ -14,6 +15,7 @@ std::uint64_t StepsUndoing(std::uint32_t n, std::uint64_t count) {
 
 void ScrambleFile(const std::string& input, const std::string& output, std::uint64_t count,
                   Direction direction) {
+    CheckOutputFile(output);  // a folder or FIFO is refused before the long part
     LoadedPicture picture = LoadSquarePicture(input);
     const auto n = static_cast<std::uint32_t>(picture.Image.Width);
     const std::uint64_t steps = direction == Direction::Forward ? count : StepsUndoing(n, count);

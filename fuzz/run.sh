@@ -1,33 +1,53 @@
 #!/usr/bin/env bash
 # Usage: fuzz/run.sh [seconds]   (default 60)
-# Builds the BMP fuzzer with clang when needed, replays every seed and regression file once, then
-# fuzzes for the given time on a scratch copy of the seeds. Inputs that fail are kept in
-# build-fuzz/fuzz-findings/; copy them to tests/data/bmp/regressions/ once the fault is fixed.
+# Builds the fuzzers with clang when needed: the BMP reader (bmp_fuzzer), the icon directory
+# (icon_fuzzer) and the metafile headers (metafile_fuzzer). Each replays its seed and regression
+# files once, then fuzzes a scratch copy of them; the given time is shared out, half to the BMP
+# reader and a quarter to each of the others, so all of them fit in it. Inputs that fail are kept
+# in build-fuzz/fuzz-findings/; once the fault is fixed, copy them to tests/data/bmp/regressions/
+# (or a regressions/ folder under tests/data/icon or tests/data/metafile).
 set -euo pipefail
 
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TORVELLE_FUZZ_BUILD:-$root/build-fuzz}
-data=$root/tests/data/bmp
+data=$root/tests/data
 
 if [ ! -f "$build/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DTORVELLE_FUZZ=ON -DBUILD_TESTING=OFF -DTORVELLE_BENCH=OFF
 fi
-cmake --build "$build" --target bmp_fuzzer -j2
-fuzzer=$build/fuzz/bmp_fuzzer
+cmake --build "$build" --target bmp_fuzzer icon_fuzzer metafile_fuzzer -j2
 
 findings=$build/fuzz-findings
 mkdir -p "$findings"
 options=(-rss_limit_mb=4096 -timeout=30 -artifact_prefix="$findings/")
-
-mapfile -t seeds < <(find "$data/good" "$data/questionable" "$data/bad" "$data/regressions" \
-    "$data/writers" -type f -name '*.bmp' | sort)
-echo "Replaying ${#seeds[@]} seed and regression files"
-"$fuzzer" "${options[@]}" "${seeds[@]}"
-
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-cp "${seeds[@]}" "$scratch/"
-echo "Fuzzing for $seconds seconds"
-"$fuzzer" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 "$scratch"
+
+# run_fuzzer NAME SECONDS SEED_FILE...
+run_fuzzer() {
+    local name=$1 time=$2
+    shift 2
+    local fuzzer=$build/fuzz/$name
+    echo "$name: replaying $# seed and regression files"
+    "$fuzzer" "${options[@]}" "$@"
+    mkdir "$scratch/$name"
+    cp "$@" "$scratch/$name/"
+    echo "$name: fuzzing for $time seconds"
+    "$fuzzer" "${options[@]}" -max_total_time="$time" -print_final_stats=1 "$scratch/$name"
+}
+
+# At least a second each: libFuzzer takes -max_total_time=0 as no limit at all.
+bmp_time=$((seconds / 2 > 0 ? seconds / 2 : 1))
+icon_time=$((seconds / 4 > 0 ? seconds / 4 : 1))
+metafile_time=$((seconds - bmp_time - icon_time > 0 ? seconds - bmp_time - icon_time : 1))
+
+mapfile -t bmp_seeds < <(find "$data/bmp/good" "$data/bmp/questionable" "$data/bmp/bad" \
+    "$data/bmp/regressions" "$data/bmp/writers" -type f -name '*.bmp' | sort)
+mapfile -t icon_seeds < <(find "$data/icon" -type f | sort)
+mapfile -t metafile_seeds < <(find "$data/metafile" -type f | sort)
+
+run_fuzzer bmp_fuzzer "$bmp_time" "${bmp_seeds[@]}"
+run_fuzzer icon_fuzzer "$icon_time" "${icon_seeds[@]}"
+run_fuzzer metafile_fuzzer "$metafile_time" "${metafile_seeds[@]}"

@@ -35,13 +35,20 @@ void TForm1::BitBtn1Click(TObject* /*Sender*/) {
         return;
     }
     TPicture loaded;
+    bool square = true;
     try {
-        loaded.LoadFromFile(OpenDialog1->FileName());
+        // A bitmap's headers tell whether it is square before its pixels are decoded.
+        const auto claimed = TPicture::SizeFromHeaders(OpenDialog1->FileName());
+        square = !claimed || claimed->Width == claimed->Height;
+        if (square) {
+            loaded.LoadFromFile(OpenDialog1->FileName());
+            square = loaded.Width() == loaded.Height();
+        }
     } catch (...) {
         ShowMessage("Unable to open specified file");
         return;
     }
-    if (loaded.Width() != loaded.Height()) {
+    if (!square) {
         ShowMessage("Picture is not of square dimensions. Torvelle is unable to proceed.");
         return;
     }

@@ -67,6 +67,26 @@ Image Decode(std::span<const std::uint8_t> file);
 // need a lower cap than kMaxPixels, such as a fuzzer that must stay fast.
 Image Decode(std::span<const std::uint8_t> file, std::uint64_t maxPixels);
 
+// What the headers at the start of a BMP file say about its picture.
+struct HeaderSummary {
+    std::int32_t Width = 0;   // > 0
+    std::int32_t Height = 0;  // > 0, whichever way the rows are stored
+    std::uint16_t BitsPerPixel = 0;
+    HeaderKind Header = HeaderKind::Info;
+    Compression Kind = Compression::None;
+};
+
+// The most bytes ReadHeaders looks at: the file header and the longest bitmap header.
+constexpr std::size_t kHeadersBytes = 14 + 124;
+
+// Reads the headers of a BMP file without touching its palette or pixels, so a caller can refuse
+// a picture before paying for it. `fileStart` is the whole file or at least its first
+// kHeadersBytes bytes. Throws what Decode throws for faults the headers show by themselves (not
+// a BMP file, unknown header or compression, depth, planes, a size that is not positive or over
+// `maxPixels`); faults that need the rest of the file are left for Decode.
+HeaderSummary ReadHeaders(std::span<const std::uint8_t> fileStart,
+                          std::uint64_t maxPixels = kMaxPixels);
+
 // Encodes uncompressed, bottom-up, at the image's own depth with its palette and masks.
 std::vector<std::uint8_t> Encode(const Image& image);
 

@@ -49,12 +49,6 @@ void RequireDepth(const DibHeader& dib, bool fits, const char* compression) {
     }
 }
 
-// The compression of the pixels, and how many mask bytes follow a header that has none inside.
-struct CompressionPlan {
-    Compression Kind = Compression::None;
-    std::size_t MasksAfterHeader = 0;
-};
-
 CompressionPlan PlanCompression(const DibHeader& dib) {
     const std::uint16_t bits = dib.BitCount;
     if (dib.Os2Compression && dib.Compression == kCodeBitfields) {
@@ -198,11 +192,16 @@ void PlanPixels(std::span<const std::uint8_t> file, Layout& layout) {
 
 }  // namespace
 
-Layout PlanLayout(const FileHeader& fileHeader, const DibHeader& dib,
-                  std::span<const std::uint8_t> file, std::uint64_t maxPixels) {
+CompressionPlan PlanHeaders(const DibHeader& dib, std::uint64_t maxPixels) {
     CheckPlanesAndDepth(dib);
     const CompressionPlan compression = PlanCompression(dib);
     CheckDimensions(dib, compression.Kind, std::min(maxPixels, kMaxPixels));
+    return compression;
+}
+
+Layout PlanLayout(const FileHeader& fileHeader, const DibHeader& dib,
+                  std::span<const std::uint8_t> file, std::uint64_t maxPixels) {
+    const CompressionPlan compression = PlanHeaders(dib, maxPixels);
 
     Layout layout;
     layout.Width = static_cast<std::int32_t>(dib.Width);

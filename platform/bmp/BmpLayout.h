@@ -25,8 +25,19 @@ struct Layout {
     std::size_t RowBytes = 0;  // uncompressed rows, padding included
 };
 
-// Validates the headers against each other and against the file size, and refuses pictures of
-// more than `maxPixels` pixels; throws EMalformed, EUnsupported or ETruncated.
+// The compression of the pixels, and how many mask bytes follow a header that has none inside.
+struct CompressionPlan {
+    Compression Kind = Compression::None;
+    std::size_t MasksAfterHeader = 0;
+};
+
+// Checks what the headers decide alone, without the rest of the file: planes, depth,
+// compression, a positive size and no more than `maxPixels` pixels (never more than kMaxPixels).
+// Throws EMalformed or EUnsupported.
+CompressionPlan PlanHeaders(const DibHeader& dib, std::uint64_t maxPixels);
+
+// PlanHeaders, then the headers against the file: masks, palette and pixel offsets, and the file
+// size. Throws EMalformed, EUnsupported or ETruncated.
 Layout PlanLayout(const FileHeader& fileHeader, const DibHeader& dib,
                   std::span<const std::uint8_t> file, std::uint64_t maxPixels);
 

@@ -74,7 +74,7 @@ void TBitmap::SaveToFile(const std::string& fileName) const {
     if (state_->image.Values.empty()) {
         throw EInvalidGraphic("Cannot save an empty bitmap");
     }
-    WriteFileAtomically(fileName, bmp::Encode(state_->image));
+    WriteOutputFile(fileName, bmp::Encode(state_->image));
 }
 
 std::unique_ptr<TGraphic> TBitmap::Clone() const {

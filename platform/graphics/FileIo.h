@@ -14,14 +14,33 @@ constexpr std::uint64_t MaxPictureFileBytes = (std::uint64_t{1} << 30) + (std::u
 
 // The whole content of a regular file. Throws EFOpenError ("Cannot open file <name>: <reason>")
 // when the file is missing, unreadable, not a regular file or larger than `maxBytes`; the size is
-// checked before anything is allocated.
+// checked before anything is allocated. A FIFO or device is refused without waiting for it.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName,
                                         std::uint64_t maxBytes = MaxPictureFileBytes);
 
-// Replaces `fileName` with `bytes` so that the file is either wholly the old one or wholly the new
-// one: the bytes go to a new temporary file in the same folder, which is flushed to the disk and
-// then renamed over the target. A symbolic link is followed, so the file it names is replaced.
-// An existing target keeps its permission bits. On any failure the temporary file is removed, the
-// target stays exactly as it was and EFCreateError ("Cannot create file <name>: <reason>") is
-// thrown.
-void WriteFileAtomically(const std::string& fileName, std::span<const std::uint8_t> bytes);
+// The first `maxBytes` bytes of a regular file, or all of a shorter one; refuses what
+// ReadWholeFile refuses, but for the size.
+std::vector<std::uint8_t> ReadFileStart(const std::string& fileName, std::size_t maxBytes);
+
+// Writes `bytes` as the file `fileName`, following these rules (also those of the README):
+// - Only a regular file is written: a folder, FIFO, device or socket, or a link to one, is
+//   refused and left as it was.
+// - A symbolic link is written through, whether or not its target exists yet: the link stays
+//   and its target gets the content (is created when missing).
+// - A new file, or a file that a rename can replace without losing anything, gets a temporary
+//   file in the same folder that takes the name in one step once complete: the name shows the
+//   old file or the whole new one, never a part. Owner, group and permission bits carry over.
+// - Where a rename would change what a plain overwrite keeps (a file with other hard links, a
+//   folder the user cannot write to, an owner or group that cannot be given to a new file, a
+//   link), the file is overwritten in place, with the space reserved first.
+// - A file the user may not write is refused, as a plain overwrite would refuse it.
+// - Set-user-id and set-group-id never stay on the written file.
+// - An interrupt (SIGINT, SIGTERM, SIGHUP) leaves no temporary file, and a write past the
+//   file-size limit fails instead of killing the process.
+// On failure the old file is kept, nothing is left behind and EFCreateError ("Cannot create file
+// <name>: <reason>") is thrown.
+void WriteOutputFile(const std::string& fileName, std::span<const std::uint8_t> bytes);
+
+// Throws the EFCreateError WriteOutputFile would throw for `fileName` before writing anything (a
+// folder, a special file, a file the user may not write), so a long job can refuse early.
+void CheckOutputFile(const std::string& fileName);

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "BmpImage.h"
+#include "PictureSize.h"
 #include "TColor.h"
 
 // Pictures and their canvas, with no tie to any window system: the window layer's image control
@@ -121,6 +123,10 @@ class TPicture {
     // Anything else, a missing or unreadable file or content that does not match throws an
     // Exception and leaves the picture as it was.
     void LoadFromFile(const std::string& fileName);
+    // The size a bitmap file's headers claim, read without its palette or pixels (a small file may
+    // claim a picture of gigabytes); nothing for the other kinds, which loading measures cheaply.
+    // Throws what LoadFromFile throws for a file it cannot open or whose headers are broken.
+    static std::optional<PictureSize> SizeFromHeaders(const std::string& fileName);
     // Copies the other picture's graphic (or emptiness) into this one.
     void Assign(const TPicture& other);
 

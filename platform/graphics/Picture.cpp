@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "Exceptions.h"
+#include "FileIo.h"
 #include "Graphics.h"
 
 namespace {
@@ -41,6 +42,15 @@ std::unique_ptr<TGraphic> LoadByExtension(const std::string& fileName) {
 }
 
 }  // namespace
+
+std::optional<PictureSize> TPicture::SizeFromHeaders(const std::string& fileName) {
+    if (LowerCaseExtension(fileName) != "bmp") {
+        return std::nullopt;
+    }
+    const bmp::HeaderSummary headers =
+        bmp::ReadHeaders(ReadFileStart(fileName, bmp::kHeadersBytes));
+    return PictureSize{headers.Width, headers.Height};
+}
 
 TPicture::TPicture() = default;
 

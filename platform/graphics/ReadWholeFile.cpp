@@ -2,12 +2,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
 
 #include "Exceptions.h"
 #include "FileIo.h"
+#include "FileKind.h"
 
 namespace {
 
@@ -15,7 +17,7 @@ namespace {
     throw EFOpenError("Cannot open file " + fileName + ": " + reason);
 }
 
-// Closes the descriptor on every way out of ReadWholeFile.
+// Closes the descriptor on every way out of a read.
 class OpenFile {
   public:
     explicit OpenFile(int fd) : fd_(fd) {}
@@ -28,14 +30,31 @@ class OpenFile {
     int fd_;
 };
 
+// O_NONBLOCK: opening a FIFO for reading otherwise waits for a writer, forever if none comes,
+// before the descriptor can be checked; a device may wait too. On a regular file it changes
+// nothing.
+OpenFile OpenRegularFile(const std::string& fileName) {
+    if (fileName.empty()) {
+        FailToOpen(fileName, "no file name was given");
+    }
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        FailToOpen(fileName, std::strerror(errno));
+    }
+    return OpenFile(fd);
+}
+
 std::uint64_t SizeOfRegularFile(const std::string& fileName, int fd) {
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
         FailToOpen(fileName, std::strerror(errno));
     }
-    // A directory, pipe or device has no size to check in advance (and may never end).
+    // A folder, FIFO or device has no size to check in advance (and may never end).
+    if (S_ISDIR(status.st_mode)) {
+        FailToOpen(fileName, "it is a folder");
+    }
     if (!S_ISREG(status.st_mode)) {
-        FailToOpen(fileName, "it is not a regular file");
+        FailToOpen(fileName, "it is " + DescribeFileKind(status.st_mode) + ", not a regular file");
     }
     return static_cast<std::uint64_t>(status.st_size);
 }
@@ -71,18 +90,21 @@ std::size_t ReadInto(const std::string& fileName, int fd, std::vector<std::uint8
 }  // namespace
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName, std::uint64_t maxBytes) {
-    if (fileName.empty()) {
-        FailToOpen(fileName, "no file name was given");
-    }
-    const OpenFile file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Fd() < 0) {
-        FailToOpen(fileName, std::strerror(errno));
-    }
+    const OpenFile file = OpenRegularFile(fileName);
     const std::uint64_t size = SizeOfRegularFile(fileName, file.Fd());
     if (size > maxBytes) {
         FailToOpen(fileName, "the file is larger than " + std::to_string(maxBytes) + " bytes");
     }
     std::vector<std::uint8_t> bytes = AllocateBuffer(fileName, size);
+    bytes.resize(ReadInto(fileName, file.Fd(), bytes));
+    return bytes;
+}
+
+std::vector<std::uint8_t> ReadFileStart(const std::string& fileName, std::size_t maxBytes) {
+    const OpenFile file = OpenRegularFile(fileName);
+    const std::uint64_t size = SizeOfRegularFile(fileName, file.Fd());
+    std::vector<std::uint8_t> bytes(
+        static_cast<std::size_t>(std::min<std::uint64_t>(size, maxBytes)));
     bytes.resize(ReadInto(fileName, file.Fd(), bytes));
     return bytes;
 }

@@ -13,5 +13,5 @@ void TStoredGraphic::SaveToFile(const std::string& fileName) const {
     if (bytes_.empty()) {
         throw EInvalidGraphic("Cannot save an empty picture");
     }
-    WriteFileAtomically(fileName, bytes_);
+    WriteOutputFile(fileName, bytes_);
 }

@@ -55,9 +55,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "Cannot open file " + TestPicture("no-such.bmp")},
         ErrorCase{"FolderAsInput", {"scramble", TestPicture(""), kOut}, 1, "Cannot open file"},
         ErrorCase{"TruncatedFile",
-                  {"scramble", TestPicture("truncated.bmp"), kOut},
+                  {"scramble", TestPicture("truncated-square.bmp"), kOut},
                   1,
-                  "Cannot read picture " + TestPicture("truncated.bmp")},
+                  "Cannot read picture " + TestPicture("truncated-square.bmp")},
+        // The headers already say it is not square: that is what is reported.
+        ErrorCase{
+            "TruncatedNotSquare", {"scramble", TestPicture("truncated.bmp"), kOut}, 1, kNotSquare},
         ErrorCase{"NotSquare", {"scramble", TestPicture("nonsquare.bmp"), kOut}, 1, kNotSquare},
         ErrorCase{"UnscrambleNotSquare",
                   {"unscramble", TestPicture("nonsquare.bmp"), kOut},
@@ -65,6 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
                   kNotSquare},
         ErrorCase{"FramesNotSquare", {"frames", TestPicture("nonsquare.bmp"), kOut}, 1, kNotSquare},
         ErrorCase{"PeriodNotSquare", {"period", TestPicture("nonsquare.bmp")}, 1, kNotSquare},
+        // Decided from the headers, before the pixels (which this file lacks) are looked at.
+        ErrorCase{"NotSquareFromHeaders",
+                  {"scramble", TestPicture("headers-only-3000x2000.bmp"), kOut},
+                  1,
+                  kNotSquare},
+        ErrorCase{"PeriodNotSquareFromHeaders",
+                  {"period", TestPicture("headers-only-3000x2000.bmp")},
+                  1,
+                  kNotSquare},
         ErrorCase{
             "PeriodMissingFile", {"period", TestPicture("no-such.bmp")}, 1, "Cannot open file"},
         ErrorCase{"OutputFolderMissing",

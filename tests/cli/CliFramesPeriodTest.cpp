@@ -112,7 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PeriodCase{"Largest", "4294967295", "28181340"},
                     PeriodCase{"File10", TestPicture("pal1-10.bmp"), "30"},
                     PeriodCase{"File16", TestPicture("pal8rle-16.bmp"), "12"},
-                    PeriodCase{"File13", TestPicture("rgb32-13.bmp"), "14"}),
+                    PeriodCase{"File13", TestPicture("rgb32-13.bmp"), "14"},
+                    // Only the headers are read: the file has no pixels at all.
+                    PeriodCase{"FileOfHeadersOnly", TestPicture("headers-only-4096.bmp"), "3072"}),
     [](const testing::TestParamInfo<PeriodCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "FileIo.h"
 #include "PixelGrid.h"
@@ -27,39 +30,85 @@ std::string ReadText(const std::filesystem::path& path) {
     return text.str();
 }
 
+// The command line that runs torvelle-cli as `options` ask: under `ulimit -f` through a shell,
+// as another user through setpriv.
+std::vector<std::string> CommandLine(const std::vector<std::string>& args,
+                                     const CliOptions& options) {
+    std::vector<std::string> command;
+    if (options.RunAsUser) {
+        const std::string id = std::to_string(*options.RunAsUser);
+        command = {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--"};
+    }
+    if (options.FileSizeLimitBlocks) {
+        const std::string limit = std::to_string(*options.FileSizeLimitBlocks);
+        command.insert(command.end(),
+                       {"/bin/sh", "-c", "ulimit -f " + limit + " && exec \"$@\"", "sh"});
+    }
+    command.push_back(TORVELLE_CLI);
+    command.insert(command.end(), args.begin(), args.end());
+    return command;
+}
+
 }  // namespace
 
-CliResult RunCli(const std::vector<std::string>& args) {
-    const TempFolder capture;
-    const std::string outPath = capture / "stdout";
-    const std::string errPath = capture / "stderr";
+int ExitCodeOf(int waitStatus) {
+    return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+}
+
+CliProcess::CliProcess(const std::vector<std::string>& args, const CliOptions& options)
+    : timeoutSeconds_(options.TimeoutSeconds) {
+    const std::string outPath = capture_ / "stdout";
+    const std::string errPath = capture_ / "stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> argvStrings{TORVELLE_CLI};
-    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+    if (options.WorkingFolder) {
+        posix_spawn_file_actions_addchdir_np(&actions, options.WorkingFolder->c_str());
+    }
+    std::vector<std::string> argvStrings = CommandLine(args, options);
     std::vector<char*> argv;
     for (std::string& arg : argvStrings) {
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, TORVELLE_CLI, &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        throw std::runtime_error("cannot start " TORVELLE_CLI);
+        throw std::runtime_error(std::string("cannot start ") + argv[0]);
     }
+}
+
+CliResult CliProcess::Wait() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds_);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
+    while (waitpid(pid_, &status, WNOHANG) != pid_) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+            CliResult result = Ended(status);
+            result.ExitCode = -1;
+            result.Err += "[killed after " + std::to_string(timeoutSeconds_) + " s]";
+            return result;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    return Ended(status);
+}
+
+CliResult CliProcess::Ended(int waitStatus) const {
     CliResult result;
-    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.Out = ReadText(outPath);
-    result.Err = ReadText(errPath);
+    result.ExitCode = ExitCodeOf(waitStatus);
+    result.Out = ReadText(capture_ / "stdout");
+    result.Err = ReadText(capture_ / "stderr");
     return result;
+}
+
+CliResult RunCli(const std::vector<std::string>& args, const CliOptions& options) {
+    CliProcess process(args, options);
+    return process.Wait();
 }
 
 TempFolder::TempFolder() {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,13 +14,20 @@
 
 // What a run of the real torvelle-cli gave back.
 struct CliResult {
-    int ExitCode = -1;
+    int ExitCode = -1;  // 128 + the signal for a killed process; -1 when it timed out
     std::string Out;
     std::string Err;
 };
 
-// Runs the built torvelle-cli with `args`, its standard output and error captured, and waits.
-CliResult RunCli(const std::vector<std::string>& args);
+// How to run it, beyond the arguments.
+struct CliOptions {
+    // A run still going after this long is killed and reported with ExitCode -1, so a command
+    // that would wait forever fails its test instead of hanging it.
+    int TimeoutSeconds = 120;
+    std::optional<unsigned> FileSizeLimitBlocks;  // `ulimit -f`, in blocks of 512 bytes
+    std::optional<unsigned> RunAsUser;            // user and group id, switched to by setpriv
+    std::optional<std::string> WorkingFolder;     // where relative names start
+};
 
 // A fresh folder under the test's temporary folder, removed with everything in it at the end.
 class TempFolder {
@@ -33,6 +43,29 @@ class TempFolder {
   private:
     std::filesystem::path path_;
 };
+
+// A torvelle-cli started with its standard output and error captured, for a test that acts on
+// the running process before it ends.
+class CliProcess {
+  public:
+    explicit CliProcess(const std::vector<std::string>& args, const CliOptions& options = {});
+    CliProcess(const CliProcess&) = delete;
+    CliProcess& operator=(const CliProcess&) = delete;
+
+    pid_t Pid() const { return pid_; }
+    // Waits for the end, killing the process once the timeout has passed.
+    CliResult Wait();
+    // What it gave back, once it has ended with `waitStatus` (the test waited for it).
+    CliResult Ended(int waitStatus) const;
+
+  private:
+    TempFolder capture_;
+    pid_t pid_ = -1;
+    int timeoutSeconds_;
+};
+
+// Runs the built torvelle-cli with `args` and waits for it.
+CliResult RunCli(const std::vector<std::string>& args, const CliOptions& options = {});
 
 // A test picture from tests/data/cli.
 std::string TestPicture(const std::string& name);

@@ -1,0 +1,47 @@
+// The command line decides from a picture's headers whatever they can decide, before paying for
+// its pixels.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "BmpImage.h"
+#include "FileIo.h"
+#include "LargestAllocation.h"
+#include "Period.h"
+#include "PeriodJob.h"
+#include "PictureFile.h"
+
+namespace {
+
+// A run-length file of 64 bytes that claims 268435456 x 1 pixels: 1 GB once decoded.
+const std::string kWideClaim = TORVELLE_TEST_DATA "/graphics/wide-rle8.bmp";
+
+TEST(HeadersFirst, ANonSquareClaimIsRefusedBeforeItsPixelsAreAllocated) {
+    largest_allocation::Reset();
+    EXPECT_THROW(LoadSquarePicture(kWideClaim), ENotSquare);
+    EXPECT_LT(largest_allocation::Bytes(), std::size_t{1} << 20);
+}
+
+TEST(HeadersFirst, PeriodOfAFileReadsNoMoreThanItsHeaders) {
+    const std::filesystem::path file =
+        std::filesystem::path(testing::TempDir()) / "torvelle-period-1024.bmp";
+    bmp::Image image;
+    image.Width = image.Height = 1024;
+    image.BitsPerPixel = 24;
+    image.Values.assign(std::size_t{1024} * 1024, 0x123456);
+    WriteOutputFile(file.string(), bmp::Encode(image));
+
+    largest_allocation::Reset();
+    EXPECT_EQ(PeriodOf(file.string()), ToralPeriod(1024));
+    // Far below the 3 MB file (the period's own work takes a little).
+    EXPECT_LT(largest_allocation::Bytes(), std::size_t{1} << 20);
+    std::filesystem::remove(file);
+}
+
+TEST(HeadersFirst, PeriodOfANonSquareClaimIsRefused) {
+    EXPECT_THROW(PeriodOf(kWideClaim), ENotSquare);
+}
+
+}  // namespace
