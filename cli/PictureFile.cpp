@@ -2,12 +2,14 @@
 
 #include <span>
 
+#include "BmpErrors.h"
 #include "FileIo.h"
 
 namespace {
 
-[[noreturn]] void FailToRead(const std::string& fileName, const EInvalidGraphic& error) {
-    throw EInvalidGraphic("Cannot read picture " + fileName + ": " + error.what());
+// Call inside a catch block of a codec error.
+[[noreturn]] void FailToRead(const std::string& fileName) {
+    bmp::RethrowWithPrefix("Cannot read picture " + fileName + ": ");
 }
 
 // Everything the headers decide comes before any pixel is decoded: a small run-length file may
@@ -17,8 +19,8 @@ std::int32_t SquareSideFromHeaders(const std::string& fileName,
     bmp::HeaderSummary headers;
     try {
         headers = bmp::ReadHeaders(fileStart);
-    } catch (const EInvalidGraphic& error) {
-        FailToRead(fileName, error);
+    } catch (const bmp::Error&) {
+        FailToRead(fileName);
     }
     if (headers.Width != headers.Height) {
         throw ENotSquare(fileName);
@@ -38,8 +40,8 @@ LoadedPicture LoadSquarePicture(const std::string& fileName) {
     SquareSideFromHeaders(fileName, picture.FileBytes);
     try {
         picture.Image = bmp::Decode(picture.FileBytes);
-    } catch (const EInvalidGraphic& error) {
-        FailToRead(fileName, error);
+    } catch (const bmp::Error&) {
+        FailToRead(fileName);
     }
     return picture;
 }

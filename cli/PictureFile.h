@@ -22,12 +22,12 @@ struct LoadedPicture {
 };
 
 // Reads and decodes a BMP file. A picture that is not square is refused from its headers, before
-// its pixels are decoded. Throws EFOpenError, EInvalidGraphic (with the file's name) or
+// its pixels are decoded. Throws EFOpenError, a bmp::Error (with the file's name) or
 // ENotSquare.
 LoadedPicture LoadSquarePicture(const std::string& fileName);
 
 // The side of the square picture in a BMP file, from its headers alone: the rest of the file is
-// not even read. Throws EFOpenError, EInvalidGraphic (with the file's name) or ENotSquare.
+// not even read. Throws EFOpenError, a bmp::Error (with the file's name) or ENotSquare.
 std::int32_t SquareSideOf(const std::string& fileName);
 
 // Writes the picture at its own depth, with its palette and masks, replacing `fileName` in one

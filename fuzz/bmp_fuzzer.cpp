@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <span>
 
+#include "BmpErrors.h"
 #include "BmpImage.h"
 #include "ColourTranslator.h"
-#include "Exceptions.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bmp::Image first;
     try {
         first = bmp::Decode(std::span<const std::uint8_t>(data, size), kFuzzMaxPixels);
-    } catch (const EInvalidGraphic&) {
+    } catch (const bmp::Error&) {
         return 0;  // refused with a clear error: the expected outcome for most inputs
     }
     const std::vector<std::uint8_t> written = bmp::Encode(first);

@@ -54,21 +54,3 @@ class EFOpenError : public Exception {
   public:
     using Exception::Exception;
 };
-
-namespace bmp {
-// The file ends before the data its headers promise.
-class ETruncated : public EInvalidGraphic {
-  public:
-    using EInvalidGraphic::EInvalidGraphic;
-};
-// The headers contradict themselves or the file.
-class EMalformed : public EInvalidGraphic {
-  public:
-    using EInvalidGraphic::EInvalidGraphic;
-};
-// A well-formed file in a variant this reader does not handle.
-class EUnsupported : public EInvalidGraphic {
-  public:
-    using EInvalidGraphic::EInvalidGraphic;
-};
-}  // namespace bmp

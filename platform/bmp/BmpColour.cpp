@@ -1,10 +1,10 @@
 #include <limits>
 #include <string>
 
+#include "BmpErrors.h"
 #include "BmpImage.h"
 #include "BmpRules.h"
 #include "ChannelShape.h"
-#include "Exceptions.h"
 
 namespace bmp {
 namespace {
@@ -17,16 +17,16 @@ std::uint32_t ChannelOf(std::uint32_t rgb, int shift) {
 
 std::uint32_t PaletteColour(const std::vector<std::uint32_t>& palette, std::uint32_t value) {
     if (value >= palette.size()) {
-        throw EInvalidGraphic("Palette entry " + std::to_string(value) +
-                              " does not exist: the palette has " + std::to_string(palette.size()) +
-                              " entries.");
+        throw EMalformed("Palette entry " + std::to_string(value) +
+                         " does not exist: the palette has " + std::to_string(palette.size()) +
+                         " entries.");
     }
     return palette[value];
 }
 
 std::uint32_t NearestPaletteIndex(const std::vector<std::uint32_t>& palette, std::uint32_t rgb) {
     if (palette.empty()) {
-        throw EInvalidGraphic("A picture with a palette needs at least one palette entry.");
+        throw EMalformed("A picture with a palette needs at least one palette entry.");
     }
     std::uint32_t best = 0;
     std::uint32_t bestDistance = std::numeric_limits<std::uint32_t>::max();

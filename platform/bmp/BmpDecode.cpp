@@ -1,11 +1,11 @@
 #include <string>
 
+#include "BmpErrors.h"
 #include "BmpHeaders.h"
 #include "BmpImage.h"
 #include "BmpLayout.h"
 #include "BmpPixels.h"
 #include "BmpRules.h"
-#include "Exceptions.h"
 #include "LargePages.h"
 
 namespace bmp {

@@ -1,12 +1,12 @@
 #include <cstring>
 #include <string>
 
+#include "BmpErrors.h"
 #include "BmpHeaders.h"
 #include "BmpImage.h"
 #include "BmpLayout.h"
 #include "BmpMasks.h"
 #include "BmpRules.h"
-#include "Exceptions.h"
 #include "LargePages.h"
 
 namespace bmp {
@@ -34,37 +34,37 @@ void CheckValues(const Image& image) {
     }
     for (std::uint32_t value : image.Values) {
         if (value >= limit) {
-            throw EInvalidGraphic("Cannot write a " + Number(image.BitsPerPixel) +
-                                  "-bit bitmap holding the stored value " + Number(value) + ".");
+            throw EUnwritable("Cannot write a " + Number(image.BitsPerPixel) +
+                              "-bit bitmap holding the stored value " + Number(value) + ".");
         }
     }
 }
 
 void CheckEncodable(const Image& image) {
     if (image.Width <= 0 || image.Height <= 0) {
-        throw EInvalidGraphic("Cannot write a bitmap of " + std::to_string(image.Width) + " x " +
-                              std::to_string(image.Height) + " pixels.");
+        throw EUnwritable("Cannot write a bitmap of " + std::to_string(image.Width) + " x " +
+                          std::to_string(image.Height) + " pixels.");
     }
     const std::uint64_t pixels = std::uint64_t{static_cast<std::uint32_t>(image.Width)} *
                                  static_cast<std::uint32_t>(image.Height);
     if (pixels > kMaxPixels || image.Values.size() != pixels) {
-        throw EInvalidGraphic("Cannot write a bitmap of " + std::to_string(image.Width) + " x " +
-                              std::to_string(image.Height) + " pixels holding " +
-                              Number(image.Values.size()) + " values.");
+        throw EUnwritable("Cannot write a bitmap of " + std::to_string(image.Width) + " x " +
+                          std::to_string(image.Height) + " pixels holding " +
+                          Number(image.Values.size()) + " values.");
     }
     const std::uint16_t bits = image.BitsPerPixel;
     if (!IsSupportedDepth(bits)) {
-        throw EInvalidGraphic("Cannot write a bitmap of " + Number(bits) + " bits per pixel.");
+        throw EUnwritable("Cannot write a bitmap of " + Number(bits) + " bits per pixel.");
     }
     if (!PaletteFitsDepth(image.Palette.size(), bits)) {
-        throw EInvalidGraphic("Cannot write a " + Number(bits) + "-bit bitmap with " +
-                              Number(image.Palette.size()) + " palette entries.");
+        throw EUnwritable("Cannot write a " + Number(bits) + "-bit bitmap with " +
+                          Number(image.Palette.size()) + " palette entries.");
     }
     if (bits == 16 || bits == 32) {
         try {
             detail::CheckMasks(image.Masks, bits);
         } catch (const EMalformed& fault) {
-            throw EInvalidGraphic(std::string("Cannot write the bitmap: ") + fault.what());
+            throw EUnwritable(std::string("Cannot write the bitmap: ") + fault.what());
         }
     }
     CheckValues(image);
@@ -199,8 +199,8 @@ std::vector<std::uint8_t> Encode(const Image& image) {
         detail::kFileHeaderSize + choice.Size + choice.MaskBytesAfter + 4 * image.Palette.size();
     const std::uint64_t fileSize = pixelOffset + imageSize;
     if (fileSize > UINT32_MAX) {
-        throw EInvalidGraphic("The bitmap is too large for a BMP file (" + Number(fileSize) +
-                              " bytes).");
+        throw EUnwritable("The bitmap is too large for a BMP file (" + Number(fileSize) +
+                          " bytes).");
     }
 
     std::vector<std::uint8_t> file;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "BmpErrors.h"
 #include "ByteReader.h"
-#include "Exceptions.h"
 
 namespace bmp::detail {
 namespace {

@@ -60,7 +60,7 @@ struct Image {
 constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
 
 // Decodes a whole BMP file held in memory. Throws bmp::ETruncated, bmp::EMalformed or
-// bmp::EUnsupported (all of the Exception family) and never reads outside `file`.
+// bmp::EUnsupported (BmpErrors.h) and never reads outside `file`.
 Image Decode(std::span<const std::uint8_t> file);
 
 // The same, refusing (EUnsupported) pictures of more than `maxPixels` pixels; for callers that

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "BmpErrors.h"
 #include "BmpMasks.h"
 #include "BmpRules.h"
 #include "ByteReader.h"
-#include "Exceptions.h"
 
 namespace bmp::detail {
 namespace {

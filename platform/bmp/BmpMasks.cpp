@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "BmpErrors.h"
 #include "ChannelShape.h"
-#include "Exceptions.h"
 
 namespace bmp::detail {
 

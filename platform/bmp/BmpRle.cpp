@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "BmpErrors.h"
 #include "ByteReader.h"
-#include "Exceptions.h"
 
 namespace bmp::detail {
 namespace {

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "Exceptions.h"
+#include "BmpErrors.h"
 
 namespace bmp::detail {
 

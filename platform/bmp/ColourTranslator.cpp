@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "BmpErrors.h"
 #include "BmpRules.h"
-#include "Exceptions.h"
 
 namespace bmp {
 namespace {
@@ -21,9 +21,9 @@ constexpr ChannelMasks TrueColourMasks{0x00FF0000, 0x0000FF00, 0x000000FF, 0};
 ColourTranslator::ColourTranslator(const Image& image) : image_(&image) {
     if (IsSupportedDepth(image.BitsPerPixel) &&
         !PaletteFitsDepth(image.Palette.size(), image.BitsPerPixel)) {
-        throw EInvalidGraphic("A palette of " + std::to_string(image.Palette.size()) +
-                              " entries does not fit a picture of " +
-                              std::to_string(image.BitsPerPixel) + " bits per pixel.");
+        throw EMalformed("A palette of " + std::to_string(image.Palette.size()) +
+                         " entries does not fit a picture of " +
+                         std::to_string(image.BitsPerPixel) + " bits per pixel.");
     }
     if (image.BitsPerPixel >= 1 && IsIndexed(image.BitsPerPixel)) {
         BuildIndexed();

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "BitmapState.h"
+#include "BmpErrors.h"
 #include "BmpRules.h"
 #include "Exceptions.h"
 #include "FileIo.h"
@@ -54,6 +55,8 @@ void TBitmap::LoadFromFile(const std::string& fileName) {
     bmp::Image image;
     try {
         image = bmp::Decode(ReadWholeFile(fileName));
+    } catch (const bmp::Error& error) {
+        throw EInvalidGraphic(error.what());
     } catch (const std::bad_alloc&) {
         // A small file may claim a picture of hundreds of millions of pixels (a run-length
         // encoded one can); where memory runs out, that is a file that cannot be loaded.
@@ -74,7 +77,13 @@ void TBitmap::SaveToFile(const std::string& fileName) const {
     if (state_->image.Values.empty()) {
         throw EInvalidGraphic("Cannot save an empty bitmap");
     }
-    WriteOutputFile(fileName, bmp::Encode(state_->image));
+    std::vector<std::uint8_t> file;
+    try {
+        file = bmp::Encode(state_->image);
+    } catch (const bmp::Error& error) {
+        throw EInvalidGraphic(error.what());
+    }
+    WriteOutputFile(fileName, file);
 }
 
 std::unique_ptr<TGraphic> TBitmap::Clone() const {

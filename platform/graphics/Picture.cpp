@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "BmpErrors.h"
 #include "Exceptions.h"
 #include "FileIo.h"
 #include "Graphics.h"
@@ -47,9 +48,13 @@ std::optional<PictureSize> TPicture::SizeFromHeaders(const std::string& fileName
     if (LowerCaseExtension(fileName) != "bmp") {
         return std::nullopt;
     }
-    const bmp::HeaderSummary headers =
-        bmp::ReadHeaders(ReadFileStart(fileName, bmp::kHeadersBytes));
-    return PictureSize{headers.Width, headers.Height};
+    const std::vector<std::uint8_t> start = ReadFileStart(fileName, bmp::kHeadersBytes);
+    try {
+        const bmp::HeaderSummary headers = bmp::ReadHeaders(start);
+        return PictureSize{headers.Width, headers.Height};
+    } catch (const bmp::Error& error) {
+        throw EInvalidGraphic(error.what());
+    }
 }
 
 TPicture::TPicture() = default;

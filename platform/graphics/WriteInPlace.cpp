@@ -60,8 +60,7 @@ void RequireWithinFileSizeLimit(std::size_t newSize) {
 // save while the old content is still whole. The size stays as it is (the file shows nothing new
 // yet); file systems that cannot reserve space are written without.
 void ReserveSpace(int fd, std::size_t newSize) {
-    if (newSize == 0 ||
-        ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(newSize)) == 0 ||
+    if (newSize == 0 || ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(newSize)) == 0 ||
         errno == EOPNOTSUPP || errno == ENOSYS) {
         return;
     }

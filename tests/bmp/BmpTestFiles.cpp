@@ -6,7 +6,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "Exceptions.h"
+#include "BmpErrors.h"
 
 namespace bmp::testing {
 
@@ -49,7 +49,7 @@ std::vector<std::string> DecodableCorpusFiles() {
             try {
                 DecodeFile(DataDir() / folder / name);
                 files.push_back(folder + "/" + name);
-            } catch (const EInvalidGraphic&) {
+            } catch (const Error&) {
                 // refused files are covered by the corpus table
             }
         }

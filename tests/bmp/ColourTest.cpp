@@ -5,11 +5,11 @@
 #include <bit>
 #include <string>
 
+#include "BmpErrors.h"
 #include "BmpImage.h"
 #include "BmpTestFiles.h"
 #include "ChannelShape.h"
 #include "ColourTranslator.h"
-#include "Exceptions.h"
 
 namespace bmp::testing {
 namespace {
@@ -171,13 +171,13 @@ TEST(PaletteValueTest, EveryEntryOfAFullPaletteIsFound) {
 
 TEST(PaletteValueTest, EntryOutsideThePaletteHasNoColour) {
     const Image image = PaletteImage({0x000000, 0xFFFFFF});
-    EXPECT_THROW(ColourOf(image, 2), EInvalidGraphic);
-    EXPECT_THROW(ColourTranslator(image).ColourOf(2), EInvalidGraphic);
+    EXPECT_THROW(ColourOf(image, 2), EMalformed);
+    EXPECT_THROW(ColourTranslator(image).ColourOf(2), EMalformed);
 }
 
 TEST(PaletteValueTest, TranslatorRefusesAPaletteTheDepthCannotAddress) {
-    EXPECT_THROW(ColourTranslator(PaletteImage(std::vector<std::uint32_t>(257))), EInvalidGraphic);
-    EXPECT_THROW(ColourTranslator(PaletteImage({})), EInvalidGraphic);
+    EXPECT_THROW(ColourTranslator(PaletteImage(std::vector<std::uint32_t>(257))), EMalformed);
+    EXPECT_THROW(ColourTranslator(PaletteImage({})), EMalformed);
 }
 
 TEST(MaskedValueTest, KeepsTheBitsOutsideTheColourChannels) {

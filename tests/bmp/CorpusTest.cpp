@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "BmpErrors.h"
 #include "BmpImage.h"
 #include "BmpTestFiles.h"
-#include "Exceptions.h"
 
 namespace bmp::testing {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "BmpBuilder.h"
+#include "BmpErrors.h"
 #include "BmpImage.h"
 #include "BmpTestFiles.h"
-#include "Exceptions.h"
 
 namespace bmp::testing {
 namespace {

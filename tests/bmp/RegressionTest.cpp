@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "BmpErrors.h"
 #include "BmpImage.h"
 #include "BmpTestFiles.h"
-#include "Exceptions.h"
 
 namespace bmp::testing {
 namespace {

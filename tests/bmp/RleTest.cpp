@@ -4,8 +4,8 @@
 #include <string>
 
 #include "BmpBuilder.h"
+#include "BmpErrors.h"
 #include "BmpImage.h"
-#include "Exceptions.h"
 
 namespace bmp::testing {
 namespace {

@@ -5,9 +5,9 @@
 #include <random>
 #include <string>
 
+#include "BmpErrors.h"
 #include "BmpImage.h"
 #include "BmpTestFiles.h"
-#include "Exceptions.h"
 #include "ImageAssertions.h"
 
 namespace bmp::testing {
@@ -199,7 +199,7 @@ TEST_P(EncodeFaultTest, IsRefused) {
     image.Values.assign(15, 1);
     ASSERT_NO_THROW(Encode(image));
     GetParam().Damage(image);
-    EXPECT_THROW(Encode(image), EInvalidGraphic);
+    EXPECT_THROW(Encode(image), EUnwritable);
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, EncodeFaultTest, ::testing::ValuesIn(kEncodeFaults),

@@ -1,0 +1,48 @@
+// A picture that cannot be read is reported with its file's name, and the kind of fault stays
+// what the codec found, so callers can still tell a cut-short file from a malformed one.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "BmpErrors.h"
+#include "PictureFile.h"
+
+namespace {
+
+struct FaultCase {
+    const char* Name;
+    const char* File;
+    std::function<bool(const bmp::Error&)> IsExpectedKind;
+};
+
+void PrintTo(const FaultCase& value, std::ostream* out) {
+    *out << value.Name;
+}
+
+class PictureFileFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(PictureFileFault, KeepsItsKindWithTheFileName) {
+    const std::string path = std::string(TORVELLE_TEST_DATA "/") + GetParam().File;
+    try {
+        LoadSquarePicture(path);
+        FAIL() << "no error";
+    } catch (const bmp::Error& error) {
+        EXPECT_TRUE(GetParam().IsExpectedKind(error)) << error.what();
+        EXPECT_EQ(std::string(error.what()).rfind("Cannot read picture " + path + ": ", 0), 0u)
+            << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, PictureFileFault,
+    ::testing::Values(
+        FaultCase{"CutShort", "cli/truncated-square.bmp",
+                  [](const bmp::Error& e) { return dynamic_cast<const bmp::ETruncated*>(&e); }},
+        FaultCase{"Malformed", "bmp/bad/badplanes.bmp",
+                  [](const bmp::Error& e) { return dynamic_cast<const bmp::EMalformed*>(&e); }},
+        FaultCase{"Unsupported", "bmp/questionable/rgba64.bmp",
+                  [](const bmp::Error& e) { return dynamic_cast<const bmp::EUnsupported*>(&e); }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
