@@ -10,12 +10,17 @@ set(TORVELLE_SANITIZER_ENV
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 
-# Release builds list every case on its own, so a failure names it. Sanitizer builds run each
-# program once: starting an instrumented program (and a QApplication) for each of well over a
-# thousand cases would cost most of the run, and the sanitizers watch the whole program anyway.
+# Release builds list every case on its own, so a failure names it. Sanitizer builds and builds
+# for another processor run each program once: starting an instrumented or emulated program (and a
+# QApplication) for each of well over a thousand cases would cost most of the run, and the
+# sanitizers watch the whole program anyway. Under the emulator the death tests are left out: they
+# start the program anew, which only the emulator itself can.
 function(_torvelle_register_tests name)
     set(env ${TORVELLE_SANITIZER_ENV} ${ARGN})
-    if(TORVELLE_SANITIZE)
+    if(CMAKE_CROSSCOMPILING)
+        list(APPEND env "GTEST_FILTER=-*DeathTest.*")
+    endif()
+    if(TORVELLE_SANITIZE OR CMAKE_CROSSCOMPILING)
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
     else()

@@ -3,13 +3,19 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
-static_assert(std::numeric_limits<long double>::digits == 64 &&
-                  std::numeric_limits<long double>::max_exponent == 16384,
-              "long double must be the x87 80-bit extended format");
 static_assert(std::endian::native == std::endian::little,
               "the packed extended value assumes a little-endian machine");
+
+// Whether long double is the x87 extended format itself, so that a value converts by copying its
+// ten significant bytes. Elsewhere (IEEE quad on 64-bit ARM, double on some others) it converts
+// bit by bit in ExtendedLongDouble.cpp.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__LDBL_MANT_DIG__) && \
+    __LDBL_MANT_DIG__ == 64
+#define TORVELLE_LONG_DOUBLE_IS_X87 1
+#else
+#define TORVELLE_LONG_DOUBLE_IS_X87 0
+#endif
 
 // An 80-bit x87 extended-precision value packed into 10 bytes with no padding: a 64-bit
 // mantissa with an explicit integer bit, then 15 bits of biased exponent and the sign bit.
@@ -18,23 +24,46 @@ struct Extended {
     unsigned char Bytes[10]{};
 
     Extended() = default;
-    Extended(long double value) { std::memcpy(Bytes, &value, sizeof Bytes); }
+#if TORVELLE_LONG_DOUBLE_IS_X87
+    Extended(long double value) {
+        std::memcpy(Bytes, &value, sizeof Bytes);
+    }
 
     operator long double() const {
         long double value = 0;
         std::memcpy(&value, Bytes, sizeof Bytes);
         return value;
     }
+#else
+    // Rounded to nearest, ties to even, as the x87 unit stores a wider value; exact the other way,
+    // where an encoding the x87 unit refuses reads as the NaN it answers with.
+    Extended(long double value);
+    operator long double() const;
+#endif
 
-    // The two parts of a whole number's encoding: the 64-bit mantissa and the 16 bits of sign
-    // and exponent that follow it.
+    // The two parts of an encoding: the 64-bit mantissa and the 16 bits of sign and exponent
+    // that follow it.
     struct TBits {
         std::uint64_t Mantissa;
         std::uint16_t SignAndExponent;
     };
 
+    TBits Bits() const {
+        TBits bits{};
+        std::memcpy(&bits.Mantissa, Bytes, sizeof bits.Mantissa);
+        std::memcpy(&bits.SignAndExponent, Bytes + 8, sizeof bits.SignAndExponent);
+        return bits;
+    }
+
+    static Extended FromBits(TBits bits) {
+        Extended result;
+        std::memcpy(result.Bytes, &bits.Mantissa, sizeof bits.Mantissa);
+        std::memcpy(result.Bytes + 8, &bits.SignAndExponent, sizeof bits.SignAndExponent);
+        return result;
+    }
+
     // The exact encoding of a whole number, built with integer operations only; it is bit for
-    // bit what converting the number to long double gives.
+    // bit what converting the number to long double gives on an x87 unit.
     static TBits WholeBits(std::uint64_t value) {
         if (value == 0) {
             return {0, 0};
@@ -44,35 +73,28 @@ struct Extended {
     }
 
     static Extended FromWhole(std::uint64_t value) {
-        const TBits bits = WholeBits(value);
-        Extended result;
-        std::memcpy(result.Bytes, &bits.Mantissa, sizeof bits.Mantissa);
-        std::memcpy(result.Bytes + 8, &bits.SignAndExponent, sizeof bits.SignAndExponent);
-        return result;
+        return FromBits(WholeBits(value));
     }
 
     // Decodes a non-negative whole number below `limit` (at most 2^63) with integer operations.
     // Returns false for anything else: fractions, negative values including -0, infinities,
     // NaNs, non-canonical encodings and values at or above `limit`.
     bool ToWholeBelow(std::uint64_t limit, std::uint64_t& value) const {
-        std::uint64_t mantissa = 0;
-        std::uint16_t signAndExponent = 0;
-        std::memcpy(&mantissa, Bytes, sizeof mantissa);
-        std::memcpy(&signAndExponent, Bytes + 8, sizeof signAndExponent);
-        if (signAndExponent == 0 && mantissa == 0) {
+        const TBits bits = Bits();
+        if (bits.SignAndExponent == 0 && bits.Mantissa == 0) {
             if (limit == 0) {
                 return false;
             }
             value = 0;
             return true;
         }
-        const unsigned power = static_cast<unsigned>(signAndExponent) - kBias;
-        if (power > 62 || (mantissa >> 63) == 0) {
+        const unsigned power = static_cast<unsigned>(bits.SignAndExponent) - kBias;
+        if (power > 62 || (bits.Mantissa >> 63) == 0) {
             return false;
         }
         const unsigned fractionBits = 63 - power;
-        const std::uint64_t whole = mantissa >> fractionBits;
-        if ((whole << fractionBits) != mantissa || whole >= limit) {
+        const std::uint64_t whole = bits.Mantissa >> fractionBits;
+        if ((whole << fractionBits) != bits.Mantissa || whole >= limit) {
             return false;
         }
         value = whole;

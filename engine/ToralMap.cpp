@@ -1,6 +1,5 @@
 #include "ToralMap.h"
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,32 +8,34 @@
 #include <string>
 
 #include "MapMatrix.h"
+#include "X87Arithmetic.h"
 
 namespace {
 
-std::int32_t TruncateToIndex(long double value) {
-    // Converting NaN or a value beyond the 32-bit range to an integer is undefined; such a
-    // position can only come from a record overwritten from outside.
-    if (!(value > -2147483649.0L && value < 2147483648.0L)) {
+// A position that is NaN, infinite or beyond the 32-bit range can only come from a record
+// overwritten from outside.
+std::int32_t PaintIndex(const Extended& position) {
+    std::int32_t index = 0;
+    if (!x87::ToIndex(position, index)) {
         throw std::out_of_range("a pixel record holds a position that cannot be painted");
     }
-    return static_cast<std::int32_t>(value);
+    return index;
 }
 
 }  // namespace
 
 void toral_detail::MoveStepByStep(TMappedPixel& record, std::int32_t W, std::int32_t H,
                                   std::int32_t count, TPixelWriterRef write) {
-    long double x = record.X;
-    long double y = record.Y;
+    Extended x = record.X;
+    Extended y = record.Y;
     for (std::int32_t step = 0; step < count; ++step) {
-        const TToralPoint next = ToralStep(x, y, W, H);
+        const TExtendedPoint next = StepExtended(x, y, W, H);
         x = next.X;
         y = next.Y;
     }
     record.X = x;
     record.Y = y;
-    write(TruncateToIndex(x), TruncateToIndex(y), record.Color);
+    write(PaintIndex(x), PaintIndex(y), record.Color);
 }
 
 TMapMatrix toral_detail::SquareRunMatrix(std::int32_t n, std::int32_t count) {
@@ -76,16 +77,6 @@ void toral_detail::RunRectangle(std::span<TMappedPixel> records, std::int32_t W,
         }
         columnDone();
     }
-}
-
-TToralPoint ToralStep(long double x, long double y, std::int32_t W, std::int32_t H) {
-    const long double width = W;
-    const long double height = H;
-    // The remainder is taken in double precision; for whole numbers below 2^53 it is exact.
-    const long double nextX = std::fmod(static_cast<double>(x + y), static_cast<double>(width));
-    const long double nextY =
-        std::fmod(static_cast<double>(2 * y + x), static_cast<double>(height));
-    return {nextX, nextY};
 }
 
 const char* toral_detail::SquarePathName(TSquarePath path) {

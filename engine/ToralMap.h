@@ -8,14 +8,7 @@
 #include "PixelGrid.h"
 #include "ToralMapLanes.h"
 #include "ToralMapSquare.h"
-
-struct TToralPoint {
-    long double X;
-    long double Y;
-};
-
-// One step of the map (x, y) -> ((x + y) mod W, (x + 2y) mod H), both results from the same (x, y).
-TToralPoint ToralStep(long double x, long double y, std::int32_t W, std::int32_t H);
+#include "ToralStep.h"
 
 using WritePixelFn = std::function<void(std::int32_t column, std::int32_t row, TColor colour)>;
 using ColumnDoneFn = std::function<void()>;

@@ -4,7 +4,9 @@
 // are inlined into the loop: a call per pixel costs stores that the caller's scattered writes need.
 // The block-wise vector version in ToralMapLanes.h falls back on these pieces.
 
+#if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -14,10 +16,15 @@
 #include "CallbackRef.h"
 #include "MapMatrix.h"
 #include "PixelGrid.h"
+#include "WideMultiply.h"
+
+#if defined(__GNUC__)
+#define TORVELLE_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define TORVELLE_ALWAYS_INLINE inline
+#endif
 
 namespace toral_detail {
-
-__extension__ typedef unsigned __int128 WideProduct;
 
 // A run streams through the records while the caller scatters colours all over the picture;
 // under that load the hardware prefetcher falls behind, so the run asks for records this far
@@ -28,10 +35,15 @@ inline constexpr std::uintptr_t kPrefetchBytes = 64 * sizeof(TMappedPixel);
 // prefetch tolerates but pointer arithmetic does not. Always inlined: the compiler sees no effect
 // in a prefetch, so a call it declines to inline (into the vector paths, built for another
 // target) would be dropped.
-inline __attribute__((always_inline)) void PrefetchForWriting(const TMappedPixel* record,
-                                                              std::uintptr_t distance) {
+TORVELLE_ALWAYS_INLINE void PrefetchForWriting(const TMappedPixel* record,
+                                               std::uintptr_t distance) {
+#if defined(__GNUC__)
     __builtin_prefetch(
         reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(record) + distance), 1);
+#else
+    static_cast<void>(record);
+    static_cast<void>(distance);
+#endif
 }
 
 // Remainders modulo a fixed n below 2^31 by Barrett reduction: one wide multiplication instead
@@ -42,8 +54,7 @@ class TModulus {
 
     // For a < 2^63 the estimated quotient is at most one short, so one correction suffices.
     std::uint64_t Reduce(std::uint64_t a) const {
-        const std::uint64_t quotient =
-            static_cast<std::uint64_t>((static_cast<WideProduct>(a) * reciprocal_) >> 64);
+        const std::uint64_t quotient = HighProduct(a, reciprocal_);
         const std::uint64_t remainder = a - quotient * n_;
         return remainder >= n_ ? remainder - n_ : remainder;
     }
@@ -64,9 +75,15 @@ inline void StorePositions(TMappedPixel& record, std::uint64_t x, std::uint64_t 
     const std::uint32_t tail = static_cast<std::uint32_t>(newY.Mantissa >> 48) |
                                (static_cast<std::uint32_t>(newY.SignAndExponent) << 16);
     unsigned char* bytes = reinterpret_cast<unsigned char*>(&record);
+#if defined(__SSE2__)
     _mm_storeu_si128(
         reinterpret_cast<__m128i*>(bytes),
         _mm_set_epi64x(static_cast<long long>(middle), static_cast<long long>(newX.Mantissa)));
+#else
+    // Other 64-bit processors store the pair of words in one instruction too.
+    const std::uint64_t head[2] = {newX.Mantissa, middle};
+    std::memcpy(bytes, head, sizeof head);
+#endif
     std::memcpy(bytes + 16, &tail, sizeof tail);
 }
 

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in packages.txt that are missing. Quick when all are there:
-# one dpkg-query, no apt-get at all.
+# Installs the Debian packages listed in packages.txt (or in the lists given as arguments) that are
+# missing. Quick when all are there: one dpkg-query, no apt-get at all.
+#   scripts/setup.sh                              what the build, the tests and CI need
+#   scripts/setup.sh scripts/packages-aarch64.txt what the ARM cross build needs besides
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(grep -v -E '^\s*(#|$)' "$here/packages.txt")
+lists=("$@")
+[ ${#lists[@]} -gt 0 ] || lists=("$here/packages.txt")
+mapfile -t wanted < <(cat "${lists[@]}" | grep -v -E '^\s*(#|$)')
 missing=()
 for pkg in "${wanted[@]}"; do
     status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)

@@ -15,6 +15,18 @@ bool SameBits(const Extended& a, const Extended& b) {
     return std::memcmp(a.Bytes, b.Bytes, sizeof a.Bytes) == 0;
 }
 
+// The x87 format's own limits. On x86-64 long double is that format and has them too; where it is
+// wider (IEEE quad on 64-bit ARM) they are values it holds exactly.
+const long double kLargest = std::ldexp(static_cast<long double>(UINT64_MAX), 16384 - 64);
+const long double kSmallestDenormal = std::ldexp(1.0L, -16445);
+const long double kNearestToOneThird =
+    std::ldexp(static_cast<long double>(0xAAAAAAAAAAAAAAABu), -65);
+
+// The bytes that make up a long double's value: ten for the x87 format, whose long double is
+// padded to sixteen; all of them for the others.
+constexpr std::size_t kValueBytes =
+    std::numeric_limits<long double>::digits == 64 ? 10 : sizeof(long double);
+
 struct RoundTripCase {
     std::string Name;
     long double Value;
@@ -25,8 +37,8 @@ class ExtendedRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 TEST_P(ExtendedRoundTrip, KeepsEveryBitOfTheLongDouble) {
     const long double original = GetParam().Value;
     const long double back = Extended(original);
-    // Compare the ten significant bytes: NaN never equals itself and -0 equals +0.
-    EXPECT_EQ(std::memcmp(&back, &original, 10), 0);
+    // Compare the bytes: NaN never equals itself and -0 equals +0.
+    EXPECT_EQ(std::memcmp(&back, &original, kValueBytes), 0);
     EXPECT_EQ(std::signbit(back), std::signbit(original));
 }
 
@@ -36,10 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTripCase{"One", 1.0L}, RoundTripCase{"Half", 0.5L},
                     RoundTripCase{"NegativeFraction", -3.25L},
                     RoundTripCase{"NeedsAll64MantissaBits", 18446744073709551615.0L},
-                    RoundTripCase{"OneThird", 1.0L / 3.0L},
-                    RoundTripCase{"Largest", std::numeric_limits<long double>::max()},
-                    RoundTripCase{"SmallestDenormal",
-                                  std::numeric_limits<long double>::denorm_min()},
+                    RoundTripCase{"OneThird", kNearestToOneThird},
+                    RoundTripCase{"Largest", kLargest},
+                    RoundTripCase{"SmallestDenormal", kSmallestDenormal},
                     RoundTripCase{"Infinity", std::numeric_limits<long double>::infinity()},
                     RoundTripCase{"NaN", std::numeric_limits<long double>::quiet_NaN()}),
     [](const testing::TestParamInfo<RoundTripCase>& info) { return info.param.Name; });
@@ -103,8 +114,41 @@ INSTANTIATE_TEST_SUITE_P(
                     RejectCase{"TwoTo63", 9223372036854775808.0L, UINT64_MAX},
                     RejectCase{"Infinity", std::numeric_limits<long double>::infinity(), 10},
                     RejectCase{"NaN", std::numeric_limits<long double>::quiet_NaN(), 10},
-                    RejectCase{"Denormal", std::numeric_limits<long double>::denorm_min(), 10}),
+                    RejectCase{"Denormal", kSmallestDenormal, 10}),
     [](const testing::TestParamInfo<RejectCase>& info) { return info.param.Name; });
+
+struct RoundingCase {
+    std::string Name;
+    long double Value;
+    std::uint64_t Mantissa;
+    std::uint16_t SignAndExponent;
+};
+
+class ExtendedFromWiderLongDouble : public testing::TestWithParam<RoundingCase> {};
+
+// Where long double is wider than the format, a value it cannot hold becomes the nearest one, as
+// the x87 unit rounds what it stores.
+TEST_P(ExtendedFromWiderLongDouble, RoundsToTheNearestValueTheFormatHolds) {
+    if (std::numeric_limits<long double>::digits <= 64) {
+        GTEST_SKIP() << "long double holds nothing the format cannot";
+    }
+    const Extended::TBits bits = Extended(GetParam().Value).Bits();
+    EXPECT_EQ(bits.Mantissa, GetParam().Mantissa);
+    EXPECT_EQ(bits.SignAndExponent, GetParam().SignAndExponent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ExtendedFromWiderLongDouble,
+    testing::Values(RoundingCase{"OneThird", 1.0L / 3.0L, 0xAAAAAAAAAAAAAAAB, 0x3FFD},
+                    RoundingCase{"TieStaysEven", 1.0L + std::ldexp(1.0L, -64), 0x8000000000000000,
+                                 0x3FFF},
+                    RoundingCase{"TieRoundsUpToEven", -(1.0L + 3 * std::ldexp(1.0L, -64)),
+                                 0x8000000000000002, 0xBFFF},
+                    RoundingCase{"LargestOverflows", std::numeric_limits<long double>::max(),
+                                 0x8000000000000000, 0x7FFF},
+                    RoundingCase{"SmallestVanishes",
+                                 -std::numeric_limits<long double>::denorm_min(), 0, 0x8000}),
+    [](const testing::TestParamInfo<RoundingCase>& info) { return info.param.Name; });
 
 TEST(ExtendedTest, RefusesNonCanonicalEncodingOfAWholeNumber) {
     // 4 with the integer bit cleared (an "unnormal"): the FPU refuses to treat it as 4.

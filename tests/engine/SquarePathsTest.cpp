@@ -3,12 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <random>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -27,6 +33,8 @@ std::string PathName(TSquarePath path) {
     return toral_detail::SquarePathName(path);
 }
 
+// Called from the fixtures' SetUp: a skip there keeps the test body, which would run the path,
+// from running at all.
 void SkipUnlessAvailable(TSquarePath path) {
     if (!toral_detail::SquarePathAvailable(path)) {
         GTEST_SKIP() << "this processor cannot take the " << PathName(path) << " path";
@@ -49,12 +57,14 @@ bool SameBytes(const TPixelGrid& a, const TPixelGrid& b) {
                        a.Records().size() * sizeof(TMappedPixel)) == 0;
 }
 
-class SquarePathAgreement : public testing::TestWithParam<std::tuple<TSquarePath, std::int32_t>> {};
+class SquarePathAgreement : public testing::TestWithParam<std::tuple<TSquarePath, std::int32_t>> {
+  protected:
+    void SetUp() override { SkipUnlessAvailable(std::get<0>(GetParam())); }
+};
 
 // Sizes around the block lengths leave partial blocks at the end of each column.
 TEST_P(SquarePathAgreement, TwoRunsMatchTheLiteralRunCallForCall) {
     const auto [path, n] = GetParam();
-    SkipUnlessAvailable(path);
     const std::int64_t period = WalkedPeriod(n);
     for (const std::int32_t count : {0, -1, 1, 2, 5, static_cast<std::int32_t>(period - 1),
                                      static_cast<std::int32_t>(period), 1000000, INT32_MAX}) {
@@ -82,7 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
         return PathName(std::get<0>(info.param)) + "_N" + std::to_string(std::get<1>(info.param));
     });
 
-class SquarePath : public testing::TestWithParam<TSquarePath> {};
+class SquarePath : public testing::TestWithParam<TSquarePath> {
+  protected:
+    void SetUp() override { SkipUnlessAvailable(GetParam()); }
+};
 
 struct PaintFailure {
     int Write;
@@ -91,7 +104,6 @@ struct PaintFailure {
 // A failing write leaves the grid as a run one record at a time leaves it: every record up to
 // the failing one stored, the rest not moved, even inside a block.
 TEST_P(SquarePath, FailingWriteLeavesTheRecordsAfterItUnmoved) {
-    SkipUnlessAvailable(GetParam());
     const std::int32_t n = 16;
     for (const int failing : {1, 3, 4, 5, 8, 9, 16, 19, 256}) {
         SCOPED_TRACE("write " + std::to_string(failing));
@@ -144,7 +156,6 @@ std::vector<LargePlace> PlacesOn(std::uint64_t n, std::size_t howMany) {
 // Up to the largest grid a 32-bit size allows, where sums of products reach 2^63: the records
 // are laid out as one column of a grid that size, which is never allocated whole.
 TEST_P(SquarePath, MovesExactlyOnTheLargestGrids) {
-    SkipUnlessAvailable(GetParam());
     const std::int32_t rows = 24;
     for (const std::int32_t n : {INT32_MAX, INT32_MAX - 1, 1 << 30, 65537, 46341, 3}) {
         const std::vector<LargePlace> places = PlacesOn(static_cast<std::uint64_t>(n), rows);
@@ -215,13 +226,15 @@ Outcome RunWithRecord(TSquarePath path, std::int32_t n, const Extended& x, std::
     return outcome;
 }
 
-class LanePathEncodings : public testing::TestWithParam<std::tuple<TSquarePath, RawCase>> {};
+class LanePathEncodings : public testing::TestWithParam<std::tuple<TSquarePath, RawCase>> {
+  protected:
+    void SetUp() override { SkipUnlessAvailable(std::get<0>(GetParam())); }
+};
 
 // A block holding one of these positions is moved exactly as one record at a time moves it: the
 // vector decoder takes a whole number inside the grid and nothing else.
 TEST_P(LanePathEncodings, BlockHoldingTheRecordMovesLikeOneByOne) {
     const auto& [path, raw] = GetParam();
-    SkipUnlessAvailable(path);
     const std::int32_t n = 16;
     const Extended x = FromRaw(raw.Mantissa, raw.SignAndExponent);
     for (const std::int32_t count : {0, 3}) {
@@ -285,9 +298,43 @@ TEST(SquarePathsTest, StrayRecordsInsideABlockMoveLikeTheLiteralRun) {
     }
 }
 
-TEST(SquarePathsTest, TheFastestPathIsOneThisProcessorHas) {
-    EXPECT_TRUE(toral_detail::SquarePathAvailable(toral_detail::FastestSquarePath()));
+// The features Linux reports for the first processor in /proc/cpuinfo; empty where it has no such
+// list.
+std::set<std::string> ProcessorFlags() {
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(cpuinfo, line)) {
+        if (line.rfind("flags", 0) == 0) {
+            std::istringstream words(line.substr(line.find(':') + 1));
+            return {std::istream_iterator<std::string>(words),
+                    std::istream_iterator<std::string>()};
+        }
+    }
+    return {};
+}
+
+bool HasAll(const std::set<std::string>& flags, std::initializer_list<const char*> wanted) {
+    return std::all_of(wanted.begin(), wanted.end(),
+                       [&flags](const char* flag) { return flags.count(flag) != 0; });
+}
+
+// A vector path is offered exactly where the processor has every feature it is compiled for, as
+// the system reports them, and nowhere on processors it is not built for.
+TEST(SquarePathsTest, VectorPathsAreOfferedExactlyWhereTheProcessorHasTheirFeatures) {
     EXPECT_TRUE(toral_detail::SquarePathAvailable(TSquarePath::OneByOne));
+    if (!TORVELLE_HAS_LANES) {
+        EXPECT_FALSE(toral_detail::SquarePathAvailable(TSquarePath::FourLanes));
+        EXPECT_FALSE(toral_detail::SquarePathAvailable(TSquarePath::EightLanes));
+        return;
+    }
+    const std::set<std::string> flags = ProcessorFlags();
+    if (flags.empty()) {
+        GTEST_SKIP() << "the system lists no processor features to compare with";
+    }
+    const bool four = HasAll(flags, {"avx2", "fma", "bmi1", "bmi2"});
+    const bool eight = four && HasAll(flags, {"avx512f", "avx512dq", "avx512vl", "avx512bw"});
+    EXPECT_EQ(toral_detail::SquarePathAvailable(TSquarePath::FourLanes), four);
+    EXPECT_EQ(toral_detail::SquarePathAvailable(TSquarePath::EightLanes), eight);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "FormFixture.h"
 
+#include <sstream>
+
 #include "Graphics.h"
 #include "Startup.h"
 #include "TestPictures.h"
@@ -83,8 +85,11 @@ std::vector<std::string> FormFixture::MessageTexts() const {
             const std::uint32_t want = bmp::ColourOf(expected, expected.At(x, y));
             const std::uint32_t got = bmp::ColourOf(actual, actual.At(x, y));
             if (want != got && wrong++ == 0) {
-                first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
-                        std::to_string(got) + ", expected " + std::to_string(want);
+                // A stream rather than a chain of + on strings, which GCC 12 wrongly takes for
+                // an overlapping copy (-Wrestrict) once inlined here.
+                std::ostringstream text;
+                text << "(" << x << ", " << y << ") is " << got << ", expected " << want;
+                first = text.str();
             }
         }
     }
