@@ -31,10 +31,7 @@ std::string StartupHelpText() {
            "Options:\n"
            "  -h, --help   display this help and exit\n"
            "  --version    output version information and exit\n"
-           "  --           end of options: a FILE whose name begins with '-' follows it\n"
-           "\n"
-           "Exit status: 0 once the window is closed, 1 when there is no graphical display,\n"
-           "2 for an unknown option.\n";
+           "  --           end of options: a FILE whose name begins with '-' follows it\n";
 }
 
 std::string StartupVersionText() {
