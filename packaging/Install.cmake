@@ -1,21 +1,32 @@
-# Where `cmake --install` puts the programs, the desktop entry and the icons: the standard places
-# of a Linux desktop application under the install prefix.
+# Where `cmake --install` puts the programs, their manual pages, the desktop entry, the software
+# centre's description and the icons: the standard places under the install prefix. Each file
+# belongs to one of two components, which become the two Debian packages (Package.cmake):
+# "cli", the batch command, which must install and run where there is no Qt at all, and
+# "window", the window and what a desktop needs to offer it.
 include(GNUInstallDirs)
+
+install(TARGETS torvelle-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT cli)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/torvelle-cli COMPONENT cli)
 
 # The window is built only where Qt is; the command line always is.
 if(TARGET torvelle)
-    install(TARGETS torvelle RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(TARGETS torvelle RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT window)
+    install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/torvelle COMPONENT window)
+    install(FILES ${CMAKE_CURRENT_LIST_DIR}/torvelle.desktop
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT window)
+    install(FILES ${CMAKE_CURRENT_LIST_DIR}/io.github.torvelle.Torvelle.metainfo.xml
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT window)
+
+    set(TORVELLE_ICON_DIR ${PROJECT_SOURCE_DIR}/shell/resources)
+    foreach(size IN ITEMS 16 32 48 64 128 256)
+        install(FILES ${TORVELLE_ICON_DIR}/torvelle-${size}.png
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+                RENAME torvelle.png COMPONENT window)
+    endforeach()
+    install(FILES ${TORVELLE_ICON_DIR}/torvelle.svg
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT window)
 endif()
-install(TARGETS torvelle-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/torvelle.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-
-set(TORVELLE_ICON_DIR ${PROJECT_SOURCE_DIR}/shell/resources)
-foreach(size IN ITEMS 16 32 48 64 128 256)
-    install(FILES ${TORVELLE_ICON_DIR}/torvelle-${size}.png
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-            RENAME torvelle.png)
-endforeach()
-install(FILES ${TORVELLE_ICON_DIR}/torvelle.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+include(${CMAKE_CURRENT_LIST_DIR}/Manuals.cmake)

@@ -8,3 +8,11 @@ void StartTorvelle() {
     Application->SetTitle("Torvelle");
     Application->CreateForm(Form1);
 }
+
+void OpenAtStartup(const std::vector<std::string>& fileNames) {
+    if (fileNames.empty()) {
+        return;
+    }
+    TForm1* form = Form1;
+    form->QueueCall([form, fileNames] { form->OpenPictureFiles(fileNames); });
+}

@@ -34,14 +34,37 @@ void TForm1::BitBtn1Click(TObject* /*Sender*/) {
     if (!OpenDialog1->Execute()) {
         return;
     }
+    LoadPictureFile(OpenDialog1->FileName());
+}
+
+void TForm1::FormDropFiles(TObject* /*Sender*/, const std::vector<std::string>& FileNames) {
+    OpenPictureFiles(FileNames);
+}
+
+void TForm1::OpenPictureFiles(const std::vector<std::string>& FileNames) {
+    if (FileNames.empty()) {
+        return;
+    }
+    if (FileNames.size() > 1) {
+        throw ETooManyFiles("Torvelle opens one picture at a time and was given " +
+                            IntToStr(static_cast<std::int64_t>(FileNames.size())) +
+                            " files, so it opened none");
+    }
+    // The next Load starts where this file is, as if it had been chosen there: the user who
+    // opened it from a folder most likely wants another picture from the same folder.
+    OpenDialog1->SetFileName(FileNames.front());
+    LoadPictureFile(FileNames.front());
+}
+
+void TForm1::LoadPictureFile(const std::string& FileName) {
     TPicture loaded;
     bool square = true;
     try {
         // A bitmap's headers tell whether it is square before its pixels are decoded.
-        const auto claimed = TPicture::SizeFromHeaders(OpenDialog1->FileName());
+        const auto claimed = TPicture::SizeFromHeaders(FileName);
         square = !claimed || claimed->Width == claimed->Height;
         if (square) {
-            loaded.LoadFromFile(OpenDialog1->FileName());
+            loaded.LoadFromFile(FileName);
             square = loaded.Width() == loaded.Height();
         }
     } catch (...) {

@@ -1,14 +1,23 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Buttons.h"
 #include "ComCtrls.h"
 #include "Dialogs.h"
+#include "Exceptions.h"
 #include "ExtCtrls.h"
 #include "Forms.h"
 #include "PixelGrid.h"
 #include "StdCtrls.h"
+
+// More files than the window opens at once: it opens one picture at a time.
+class ETooManyFiles : public Exception {
+  public:
+    using Exception::Exception;
+};
 
 // The program's one window: the picture, its size, the iteration count, the progress of a run and
 // the three commands Load image, Run and Save.
@@ -35,9 +44,16 @@ class TForm1 : public TForm {
     void BitBtn1Click(TObject* Sender);  // Load image
     void BitBtn3Click(TObject* Sender);  // Run
     void Button1Click(TObject* Sender);  // Save
+    void FormDropFiles(TObject* Sender, const std::vector<std::string>& FileNames);
+
+    // Opens the one file named in `FileNames` as Load image opens the file chosen in its dialog;
+    // throws ETooManyFiles, opening none, when there are several, and does nothing for none. The
+    // command line and drops on the window open files this way.
+    void OpenPictureFiles(const std::vector<std::string>& FileNames);
 
   private:
     void CreateComponents();
+    void LoadPictureFile(const std::string& FileName);
     void DisplayWithGrid(const TPicture& loaded);
     void RunOnGrid(std::shared_ptr<TPixelGrid> grid, std::int32_t W, std::int32_t H,
                    std::int32_t count);

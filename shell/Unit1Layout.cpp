@@ -34,6 +34,9 @@ void TForm1::CreateComponents() {
     SetClientSize(369, 503);
     SetColor(clBtnFace);
     SetIcon(":/torvelle/torvelle-32.png");
+    OnDropFiles = [this](TObject* sender, const std::vector<std::string>& fileNames) {
+        FormDropFiles(sender, fileNames);
+    };
 
     Bevel1 = Place<TBevel>(this, "Bevel1", 8, 8, 353, 353);
 

@@ -1,17 +1,24 @@
 #include "Forms.h"
 
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QIcon>
 #include <QImageReader>
+#include <QTimer>
 
 #include "Application.h"
+#include "ErrorReport.h"
 #include "Exceptions.h"
+#include "FileDrops.h"
 
-// The form's window: tells the form when the user (or Close) closed it.
+// The form's window: tells the form when the user (or Close) closed it and what was dropped on
+// it. Drops on a control that takes none reach the window too.
 class FormWindow : public QWidget {
   public:
-    explicit FormWindow(TForm* form) : QWidget(nullptr, Qt::Window), form_(form) {}
+    explicit FormWindow(TForm* form) : QWidget(nullptr, Qt::Window), form_(form) {
+        setAcceptDrops(true);
+    }
 
   protected:
     void closeEvent(QCloseEvent* event) override {
@@ -20,7 +27,38 @@ class FormWindow : public QWidget {
         form_->WindowClosed();
     }
 
+    void dragEnterEvent(QDragEnterEvent* event) override { TakeAsCopy(*event); }
+    // The user may press a key that proposes a move on the way.
+    void dragMoveEvent(QDragMoveEvent* event) override { TakeAsCopy(*event); }
+
+    void dropEvent(QDropEvent* event) override {
+        auto files = TakeAsCopy(*event);
+        if (files) {
+            form_->QueueCall([form = form_, files = std::move(*files)] {
+                if (form->OnDropFiles) {
+                    form->OnDropFiles(form, files);
+                }
+            });
+        }
+    }
+
   private:
+    // The dropped files when the form takes them; the event is accepted as a copy then and
+    // refused otherwise.
+    std::optional<std::vector<std::string>> TakeAsCopy(QDropEvent& event) {
+        std::optional<std::vector<std::string>> files;
+        if (form_->OnDropFiles && (event.possibleActions() & Qt::CopyAction)) {
+            files = LocalFilesOf(*event.mimeData());
+        }
+        if (!files) {
+            event.ignore();
+            return std::nullopt;
+        }
+        event.setDropAction(Qt::CopyAction);
+        event.accept();
+        return files;
+    }
+
     TForm* form_;
 };
 
@@ -125,6 +163,17 @@ void TForm::Show() {
 
 void TForm::Close() {
     Widget()->close();
+}
+
+void TForm::QueueCall(std::function<void()> call) {
+    // Queued on the window, so the call goes when the form does.
+    QTimer::singleShot(0, Widget(), [call = std::move(call)] {
+        try {
+            call();
+        } catch (...) {
+            ReportCurrentException();
+        }
+    });
 }
 
 void TForm::WindowClosed() {

@@ -1,12 +1,18 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "Controls.h"
 
 enum class TFormBorderStyle { bsSingle, bsSizeable };
 enum class TBorderIcon { biSystemMenu, biMinimize, biMaximize };
+
+// Files dropped onto a form, by the names the file system knows them by.
+using TDropFilesEvent =
+    std::function<void(TObject* sender, const std::vector<std::string>& fileNames)>;
 
 // A top-level window. Closing the application's main form terminates the application; the form
 // itself is only hidden then, as the application deletes its forms when it goes.
@@ -35,6 +41,15 @@ class TForm : public TControl {
 
     void Show();
     void Close();
+
+    // Runs `call` from the message loop once the events waiting now are handled, and not at all
+    // when the form is gone by then. What it throws is reported as an event handler's failure is.
+    void QueueCall(std::function<void()> call);
+
+    // Set, the form takes drops of files from this machine, anywhere on it, always as a copy:
+    // a file manager told the files were moved would delete them. The handler runs once the drop
+    // is over, so a message it shows never keeps the drag's source waiting.
+    TDropFilesEvent OnDropFiles;
 
   private:
     friend class FormWindow;
