@@ -13,12 +13,14 @@ struct FilePair {
 };
 
 // What to write where: without `outputDir`, exactly INPUT OUTPUT; with it, every file is an input
-// written under its own name into `outputDir`. Throws EUsage for any other shape, or when two
-// inputs would end up in the same output file.
+// written under its own name into `outputDir`. Throws EUsage for any other shape, when two inputs
+// would end up in the same output file, or when one input's output is another input: the result
+// would then depend on which is done first.
 std::vector<FilePair> PlanOutputs(const std::vector<std::string>& files,
                                   const std::string& outputDir);
 
-// Scrambles every pair, going on past a failed file; each failure is reported on `err`. Creates
-// `outputDir` when it is given and missing. Returns true when every file was written.
+// Scrambles every pair, `jobs` at a time, going on past a failed file; each failure is reported
+// on `err`, in the order of the pairs whatever `jobs` is. Creates `outputDir` when it is given and
+// missing. Returns true when every file was written.
 bool ScrambleAll(const std::vector<FilePair>& pairs, const std::string& outputDir,
-                 std::uint64_t count, Direction direction, std::ostream& err);
+                 std::uint64_t count, Direction direction, std::ostream& err, unsigned jobs = 1);
