@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <filesystem>
-#include <map>
 #include <mutex>
 #include <new>
 #include <set>
@@ -15,27 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// One spelling per file, existing or not, so that "a/../x.bmp" and "x.bmp" compare equal.
-std::string SameFileKey(const std::string& name) {
-    std::error_code error;
-    const fs::path canonical = fs::weakly_canonical(name, error);
-    return error ? fs::path(name).lexically_normal().string() : canonical.string();
-}
-
-void RefuseOutputsThatAreOtherInputs(const std::vector<FilePair>& pairs) {
-    std::map<std::string, std::size_t> inputs;
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        inputs.emplace(SameFileKey(pairs[i].Input), i);
-    }
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        const auto input = inputs.find(SameFileKey(pairs[i].Output));
-        if (input != inputs.end() && input->second != i) {
-            throw EUsage(pairs[i].Output + " would be written as the result of " + pairs[i].Input +
-                         " while it is an input itself");
-        }
-    }
-}
 
 // "" when the pair was written, the message for the user otherwise.
 std::string ScrambleOne(const FilePair& pair, std::uint64_t count, Direction direction) {
@@ -64,12 +42,13 @@ std::vector<FilePair> PlanOutputs(const std::vector<std::string>& files,
     for (const std::string& input : files) {
         const std::string output = (fs::path(outputDir) / fs::path(input).filename()).string();
         // Two inputs of the same name from different folders would overwrite each other's result.
+        // This also keeps one input's output from being another input, whose result would then
+        // depend on which of them a job took first.
         if (!outputs.insert(output).second) {
             throw EUsage("Two inputs would both be written to " + output);
         }
         pairs.push_back({input, output});
     }
-    RefuseOutputsThatAreOtherInputs(pairs);
     return pairs;
 }
 

@@ -13,9 +13,8 @@ struct FilePair {
 };
 
 // What to write where: without `outputDir`, exactly INPUT OUTPUT; with it, every file is an input
-// written under its own name into `outputDir`. Throws EUsage for any other shape, when two inputs
-// would end up in the same output file, or when one input's output is another input: the result
-// would then depend on which is done first.
+// written under its own name into `outputDir`. Throws EUsage for any other shape, or when two
+// inputs would end up in the same output file.
 std::vector<FilePair> PlanOutputs(const std::vector<std::string>& files,
                                   const std::string& outputDir);
 

@@ -137,10 +137,12 @@ def make_faulty():
     damaged[-14] ^= 0x40  # the checksum of the last IDAT chunk, just before IEND
     with open(os.path.join(HERE, "bad", "bad-crc.png"), "wb") as f:
         f.write(damaged)
-    # Headers that claim a picture far over the cap, and a square one of 16384 x 16384 whose
-    # data is missing: the headers alone must decide.
-    for name, side in (("huge-claim.png", 65536), ("headers-only-16384.png", 16384)):
-        head = struct.pack(">IIBBBBB", side, side, 8, 2, 0, 0, 0)
+    # Headers that claim a picture far over the cap, and pictures within it whose data is
+    # missing: the headers alone must decide.
+    for name, width, height in (("huge-claim.png", 65536, 65536),
+                                ("headers-only-16384.png", 16384, 16384),
+                                ("headers-only-16384x8192.png", 16384, 8192)):
+        head = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
         with open(os.path.join(HERE, "bad", name), "wb") as f:
             f.write(signature + chunk(b"IHDR", head))
     # A palette picture whose pixels name an entry its palette lacks.
