@@ -6,10 +6,12 @@
 #include <exception>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "FramesJob.h"
+#include "Parallel.h"
 #include "PeriodJob.h"
 #include "ScrambleBatch.h"
 #include "Usage.h"
@@ -23,15 +25,19 @@ namespace {
 
 constexpr std::uint64_t kLargestCount = std::numeric_limits<std::int64_t>::max();
 
+constexpr std::uint64_t kMostJobs = 1024;
+
 struct ScrambleOptions {
     std::uint64_t Count = 1;
     std::string OutputDir;
+    std::uint64_t Jobs = ProcessorCount();
     std::vector<std::string> Files;
 };
 
 struct FramesOptions {
     std::uint64_t Count = 1;
     std::uint64_t Every = 1;
+    std::string Format;  // "bmp", "png", or empty for the input's
     std::string Input;
     std::string Folder;
 };
@@ -51,6 +57,19 @@ CLI::Validator CountRange(std::uint64_t smallest) {
         "", "COUNT");
 }
 
+CLI::Validator JobsRange() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const auto value = ParseWholeNumber(text, kMostJobs);
+            if (value && *value >= 1) {
+                return {};
+            }
+            return "must be a whole number from 1 to " + std::to_string(kMostJobs) + ", not " +
+                   text;
+        },
+        "", "N");
+}
+
 void AddCountOption(CLI::App& command, std::uint64_t& count, const std::string& what) {
     command.add_option("-n,--count", count, what + " (0 to 9223372036854775807, default 1)")
         ->check(CountRange(0))
@@ -65,7 +84,17 @@ CLI::App* AddScrambleCommand(CLI::App& app, const std::string& name, const std::
         ->add_option("--output-dir", options.OutputDir,
                      "Write every input, under its own name, into this folder")
         ->type_name("DIR");
-    command->add_option("files", options.Files, "INPUT OUTPUT, or the inputs with --output-dir")
+    command
+        ->add_option("-j,--jobs", options.Jobs,
+                     "Pictures to work on at once with --output-dir (default: the number of "
+                     "processors, here " +
+                         std::to_string(options.Jobs) + ")")
+        ->check(JobsRange())
+        ->type_name("N");
+    command
+        ->add_option("files", options.Files,
+                     "INPUT OUTPUT, or the inputs with --output-dir; BMP or PNG, written as the "
+                     "output's extension (.bmp, .png) says, else as the input")
         ->required()
         ->type_name("FILE");
     return command;
@@ -75,12 +104,17 @@ CLI::App* AddFramesCommand(CLI::App& app, FramesOptions& options) {
     CLI::App* command = app.add_subcommand(
         "frames",
         "Write the picture after 0, K, 2K, ... up to COUNT iterations as frame_000000.bmp, "
-        "frame_000001.bmp, ... in DIR");
+        "frame_000001.bmp, ... (or .png) in DIR");
     AddCountOption(*command, options.Count, "Iterations to go through");
     command->add_option("--every", options.Every, "Iterations between frames (default 1)")
         ->check(CountRange(1))
         ->type_name("K");
-    command->add_option("input", options.Input, "The square BMP picture")
+    command
+        ->add_option("--format", options.Format,
+                     "Format of the frames: bmp or png (default: the input's)")
+        ->transform(CLI::IsMember({"bmp", "png"}, CLI::ignore_case))
+        ->type_name("bmp|png");
+    command->add_option("input", options.Input, "The square BMP or PNG picture")
         ->required()
         ->type_name("INPUT");
     command->add_option("dir", options.Folder, "Folder for the frames (created when missing)")
@@ -92,7 +126,8 @@ CLI::App* AddFramesCommand(CLI::App& app, FramesOptions& options) {
 CLI::App* AddPeriodCommand(CLI::App& app, std::string& sizeOrFile) {
     CLI::App* command = app.add_subcommand(
         "period", "Print how many iterations bring an N x N picture back to itself");
-    command->add_option("size", sizeOrFile, "The side N of the picture, or a square BMP file")
+    command
+        ->add_option("size", sizeOrFile, "The side N of the picture, or a square BMP or PNG file")
         ->required()
         ->type_name("N|FILE");
     return command;
@@ -100,12 +135,17 @@ CLI::App* AddPeriodCommand(CLI::App& app, std::string& sizeOrFile) {
 
 int RunScramble(const ScrambleOptions& options, Direction direction, std::ostream& err) {
     const auto pairs = PlanOutputs(options.Files, options.OutputDir);
-    return ScrambleAll(pairs, options.OutputDir, options.Count, direction, err) ? 0 : 1;
+    const auto jobs = static_cast<unsigned>(options.Jobs);
+    return ScrambleAll(pairs, options.OutputDir, options.Count, direction, err, jobs) ? 0 : 1;
 }
 
 int RunFrames(const FramesOptions& options, std::ostream& err, bool errIsTerminal) {
     ProgressBar progress(err, errIsTerminal, FrameCount(options.Count, options.Every));
-    WriteFrames(options.Input, options.Folder, options.Count, options.Every, progress);
+    std::optional<PictureFormat> format;
+    if (!options.Format.empty()) {
+        format = options.Format == "png" ? PictureFormat::Png : PictureFormat::Bmp;
+    }
+    WriteFrames(options.Input, options.Folder, options.Count, options.Every, format, progress);
     return 0;
 }
 
@@ -125,7 +165,7 @@ std::string FailureMessage(const CLI::App* app, const CLI::Error& error) {
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                    bool errIsTerminal) {
     CLI::App app{
-        "Torvelle scrambles square BMP pictures with the discrete cat map "
+        "Torvelle scrambles square BMP and PNG pictures with the discrete cat map "
         "(x, y) -> ((x + y) mod N, (x + 2y) mod N).",
         "torvelle-cli"};
     app.set_version_flag("--version", std::string("torvelle-cli ") + TORVELLE_VERSION);

@@ -7,6 +7,7 @@
 
 #include "Exceptions.h"
 #include "MapPermutation.h"
+#include "PictureConversion.h"
 #include "PictureFile.h"
 #include "PictureMove.h"
 
@@ -22,9 +23,10 @@ void CreateFolder(const std::string& folder) {
 
 }  // namespace
 
-std::string FrameFileName(std::uint64_t index) {
+std::string FrameFileName(std::uint64_t index, PictureFormat format) {
     char name[40];
-    std::snprintf(name, sizeof name, "frame_%06llu.bmp", static_cast<unsigned long long>(index));
+    std::snprintf(name, sizeof name, "frame_%06llu.%s", static_cast<unsigned long long>(index),
+                  FormatName(format).c_str());
     return name;
 }
 
@@ -33,18 +35,25 @@ std::uint64_t FrameCount(std::uint64_t count, std::uint64_t every) {
 }
 
 void WriteFrames(const std::string& input, const std::string& folder, std::uint64_t count,
-                 std::uint64_t every, ProgressBar& progress) {
+                 std::uint64_t every, std::optional<PictureFormat> format, ProgressBar& progress) {
     LoadedPicture picture = LoadSquarePicture(input);
-    bmp::Image& image = picture.Image;
+    StoredPicture& image = picture.Picture;
+    const PictureFormat frameFormat = format.value_or(FormatOf(image));
+    if (const std::string why = WhyNotWritableAs(image, frameFormat); !why.empty()) {
+        throw EInvalidGraphic("Cannot write the frames of " + input + " as " +
+                              FormatTitle(frameFormat) + ": " + why + ". Leave out --format to " +
+                              "keep every pixel.");
+    }
     CreateFolder(folder);
-    const MapPermutation step(static_cast<std::uint32_t>(image.Width), every);
+    const MapPermutation step(SideOf(image), every);
     const std::uint64_t frames = FrameCount(count, every);
     for (std::uint64_t frame = 0; frame < frames; ++frame) {
         if (frame > 0) {
             // The file's bytes serve the first move; the allocator reuses memory for the rest.
-            MovePixels(image, step, std::move(picture.FileBytes));
+            MovePicture(image, step, std::move(picture.FileBytes));
         }
-        SavePicture(image, (std::filesystem::path(folder) / FrameFileName(frame)).string());
+        const std::string name = FrameFileName(frame, frameFormat);
+        SavePicture(image, frameFormat, (std::filesystem::path(folder) / name).string());
         progress.Update(frame + 1);
     }
     progress.Finish();

@@ -1,31 +1,75 @@
 #include "PictureFile.h"
 
+#include <algorithm>
 #include <span>
 
 #include "BmpErrors.h"
 #include "FileIo.h"
+#include "PictureConversion.h"
 
 namespace {
 
-// Call inside a catch block of a codec error.
+// Call inside a catch block of a reader's error: the same kind of error once more, with the
+// file's name before its message.
 [[noreturn]] void FailToRead(const std::string& fileName) {
-    bmp::RethrowWithPrefix("Cannot read picture " + fileName + ": ");
+    const std::string prefix = "Cannot read picture " + fileName + ": ";
+    try {
+        throw;
+    } catch (const bmp::Error&) {
+        bmp::RethrowWithPrefix(prefix);
+    } catch (const EInvalidGraphic& error) {
+        throw EInvalidGraphic(prefix + error.what());
+    }
 }
 
-// Everything the headers decide comes before any pixel is decoded: a small run-length file may
-// claim hundreds of millions of pixels.
-std::int32_t SquareSideFromHeaders(const std::string& fileName,
+struct Dimensions {
+    std::uint64_t Width = 0;
+    std::uint64_t Height = 0;
+};
+
+Dimensions DimensionsFromHeaders(PictureFormat format, std::span<const std::uint8_t> fileStart) {
+    if (format == PictureFormat::Png) {
+        const png::HeaderSummary headers = png::ReadHeaders(fileStart);
+        return {headers.Width, headers.Height};
+    }
+    const bmp::HeaderSummary headers = bmp::ReadHeaders(fileStart);
+    return {static_cast<std::uint64_t>(headers.Width), static_cast<std::uint64_t>(headers.Height)};
+}
+
+// Everything the headers decide comes before any pixel is decoded: a small run-length or deflated
+// file may claim hundreds of millions of pixels.
+std::int32_t SquareSideFromHeaders(const std::string& fileName, PictureFormat format,
                                    std::span<const std::uint8_t> fileStart) {
-    bmp::HeaderSummary headers;
+    Dimensions dimensions;
     try {
-        headers = bmp::ReadHeaders(fileStart);
+        dimensions = DimensionsFromHeaders(format, fileStart);
     } catch (const bmp::Error&) {
         FailToRead(fileName);
+    } catch (const EInvalidGraphic&) {
+        FailToRead(fileName);
     }
-    if (headers.Width != headers.Height) {
+    if (dimensions.Width != dimensions.Height) {
         throw ENotSquare(fileName);
     }
-    return headers.Width;
+    // Both readers cap the pixels far below what would overflow this.
+    return static_cast<std::int32_t>(dimensions.Width);
+}
+
+PictureFormat FormatOfFile(const std::string& fileName, std::span<const std::uint8_t> fileStart) {
+    try {
+        return FormatOfContent(fileStart);
+    } catch (const bmp::Error&) {
+        FailToRead(fileName);
+    } catch (const EInvalidGraphic&) {
+        FailToRead(fileName);
+    }
+}
+
+StoredPicture Decode(PictureFormat format, std::span<const std::uint8_t> file) {
+    if (format == PictureFormat::Png) {
+        return png::Decode(file);
+    }
+    return bmp::Decode(file);
 }
 
 }  // namespace
@@ -37,19 +81,31 @@ ENotSquare::ENotSquare(const std::string& fileName)
 LoadedPicture LoadSquarePicture(const std::string& fileName) {
     LoadedPicture picture;
     picture.FileBytes = ReadWholeFile(fileName);
-    SquareSideFromHeaders(fileName, picture.FileBytes);
+    const PictureFormat format = FormatOfFile(fileName, picture.FileBytes);
+    SquareSideFromHeaders(fileName, format, picture.FileBytes);
     try {
-        picture.Image = bmp::Decode(picture.FileBytes);
+        picture.Picture = Decode(format, picture.FileBytes);
     } catch (const bmp::Error&) {
+        FailToRead(fileName);
+    } catch (const EInvalidGraphic&) {
         FailToRead(fileName);
     }
     return picture;
 }
 
 std::int32_t SquareSideOf(const std::string& fileName) {
-    return SquareSideFromHeaders(fileName, ReadFileStart(fileName, bmp::kHeadersBytes));
+    const std::vector<std::uint8_t> start =
+        ReadFileStart(fileName, std::max(bmp::kHeadersBytes, png::kHeadersBytes));
+    return SquareSideFromHeaders(fileName, FormatOfFile(fileName, start), start);
 }
 
-void SavePicture(const bmp::Image& image, const std::string& fileName) {
-    WriteOutputFile(fileName, bmp::Encode(image));
+std::uint32_t SideOf(const StoredPicture& picture) {
+    if (const auto* bitmap = std::get_if<bmp::Image>(&picture)) {
+        return static_cast<std::uint32_t>(bitmap->Width);
+    }
+    return std::get<png::Image>(picture).Width;
+}
+
+void SavePicture(const StoredPicture& picture, PictureFormat format, const std::string& fileName) {
+    WriteOutputFile(fileName, EncodeAs(picture, format));
 }

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "BmpImage.h"
 #include "Exceptions.h"
+#include "PictureFormat.h"
+#include "StoredPicture.h"
 
 // A picture whose width and height differ: the map needs a square.
 class ENotSquare : public Exception {
@@ -13,23 +14,31 @@ class ENotSquare : public Exception {
     explicit ENotSquare(const std::string& fileName);
 };
 
-// A decoded square picture, as stored (depth, palette, masks, one value per pixel), with the bytes
-// of its file: they are no longer needed as such, but their memory can serve as scratch space
-// for moving the pixels instead of asking the system for more.
+// A decoded square picture, as stored (BMP: depth, palette, masks, one value per pixel; PNG:
+// colour type, depth, chunks, one sample group per pixel), with the bytes of its file: they are
+// no longer needed as such, but their memory can serve as scratch space for moving the pixels
+// instead of asking the system for more.
 struct LoadedPicture {
-    bmp::Image Image;
+    StoredPicture Picture;
     std::vector<std::uint8_t> FileBytes;
 };
 
-// Reads and decodes a BMP file. A picture that is not square is refused from its headers, before
-// its pixels are decoded. Throws EFOpenError, a bmp::Error (with the file's name) or
-// ENotSquare.
+// Reads and decodes a BMP or PNG file, told apart by their content. A picture that is not square
+// is refused from its headers, before its pixels are decoded. Throws EFOpenError,
+// a bmp::Error or an EInvalidGraphic (with the file's
+// name, of the kind the reader found) or ENotSquare.
 LoadedPicture LoadSquarePicture(const std::string& fileName);
 
-// The side of the square picture in a BMP file, from its headers alone: the rest of the file is
-// not even read. Throws EFOpenError, a bmp::Error (with the file's name) or ENotSquare.
+// The side of the square picture in a BMP or PNG file, from its headers alone: the rest of the
+// file is not even read. Throws EFOpenError, a bmp::Error or an EInvalidGraphic (with the file's
+// name, of the kind the reader found) or
+// ENotSquare.
 std::int32_t SquareSideOf(const std::string& fileName);
 
-// Writes the picture at its own depth, with its palette and masks, replacing `fileName` in one
-// step (the old file stays whole if anything fails). Throws EFCreateError.
-void SavePicture(const bmp::Image& image, const std::string& fileName);
+// The side of a loaded square picture.
+std::uint32_t SideOf(const StoredPicture& picture);
+
+// Writes the picture as `format` (in its own format: at its own depth, with its palette, masks
+// or chunks), replacing `fileName` in one step (the old file stays whole if anything fails).
+// Throws EFCreateError, or EInvalidGraphic when `format` cannot hold the picture exactly.
+void SavePicture(const StoredPicture& picture, PictureFormat format, const std::string& fileName);

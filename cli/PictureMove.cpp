@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "PackedValues.h"
@@ -23,4 +24,9 @@ void MovePixels(bmp::Image& image, const MapPermutation& permutation,
     std::vector<std::uint32_t>().swap(image.Values);
     image.Values.resize(packed.Size());
     permutation.Scatter(packed, image.Values);
+}
+
+void MovePicture(StoredPicture& picture, const MapPermutation& permutation,
+                 std::vector<std::uint8_t> scratch) {
+    std::visit([&](auto& image) { MovePixels(image, permutation, std::move(scratch)); }, picture);
 }

@@ -5,6 +5,8 @@
 
 #include "BmpImage.h"
 #include "MapPermutation.h"
+#include "PngImage.h"
+#include "StoredPicture.h"
 
 // Moves every pixel of a square picture as `permutation` says. The values are packed to the
 // picture's depth (into `scratch`, whose memory is reused when it is large enough, such as the
@@ -12,3 +14,12 @@
 // made, so a 24-bit picture needs at most 7 bytes per pixel on the way.
 void MovePixels(bmp::Image& image, const MapPermutation& permutation,
                 std::vector<std::uint8_t> scratch = {});
+
+// The same for a PNG picture. Its pixels take up to 8 bytes; they move as planes of at most 4
+// bytes each, every plane through the same permutation, so a pixel's bytes stay together.
+void MovePixels(png::Image& image, const MapPermutation& permutation,
+                std::vector<std::uint8_t> scratch = {});
+
+// Whichever the format.
+void MovePicture(StoredPicture& picture, const MapPermutation& permutation,
+                 std::vector<std::uint8_t> scratch = {});

@@ -2,14 +2,32 @@
 
 #include <exception>
 #include <filesystem>
+#include <mutex>
 #include <new>
 #include <set>
 #include <system_error>
 
 #include "Exceptions.h"
+#include "Parallel.h"
 #include "Usage.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// "" when the pair was written, the message for the user otherwise.
+std::string ScrambleOne(const FilePair& pair, std::uint64_t count, Direction direction) {
+    try {
+        ScrambleFile(pair.Input, pair.Output, count, direction);
+        return "";
+    } catch (const std::bad_alloc&) {
+        return "Not enough memory to scramble " + pair.Input;
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+}
+
+}  // namespace
 
 std::vector<FilePair> PlanOutputs(const std::vector<std::string>& files,
                                   const std::string& outputDir) {
@@ -24,6 +42,8 @@ std::vector<FilePair> PlanOutputs(const std::vector<std::string>& files,
     for (const std::string& input : files) {
         const std::string output = (fs::path(outputDir) / fs::path(input).filename()).string();
         // Two inputs of the same name from different folders would overwrite each other's result.
+        // This also keeps one input's output from being another input, whose result would then
+        // depend on which of them a job took first.
         if (!outputs.insert(output).second) {
             throw EUsage("Two inputs would both be written to " + output);
         }
@@ -33,7 +53,7 @@ std::vector<FilePair> PlanOutputs(const std::vector<std::string>& files,
 }
 
 bool ScrambleAll(const std::vector<FilePair>& pairs, const std::string& outputDir,
-                 std::uint64_t count, Direction direction, std::ostream& err) {
+                 std::uint64_t count, Direction direction, std::ostream& err, unsigned jobs) {
     if (!outputDir.empty()) {
         std::error_code error;
         fs::create_directories(outputDir, error);
@@ -43,17 +63,24 @@ bool ScrambleAll(const std::vector<FilePair>& pairs, const std::string& outputDi
             return false;
         }
     }
+    // Failures are told as soon as every earlier pair is done, so the report reads the same for
+    // any number of jobs.
+    std::vector<std::string> failures(pairs.size());
+    std::vector<bool> done(pairs.size(), false);
+    std::size_t nextToReport = 0;
     bool allWritten = true;
-    for (const FilePair& pair : pairs) {
-        try {
-            ScrambleFile(pair.Input, pair.Output, count, direction);
-        } catch (const std::bad_alloc&) {
-            err << "torvelle-cli: Not enough memory to scramble " << pair.Input << '\n';
-            allWritten = false;
-        } catch (const std::exception& error) {
-            err << "torvelle-cli: " << error.what() << '\n';
-            allWritten = false;
+    std::mutex reporting;
+    ForEachInParallel(pairs.size(), jobs, [&](std::size_t i) {
+        std::string failure = ScrambleOne(pairs[i], count, direction);
+        const std::lock_guard lock(reporting);
+        failures[i] = std::move(failure);
+        done[i] = true;
+        for (; nextToReport < pairs.size() && done[nextToReport]; ++nextToReport) {
+            if (!failures[nextToReport].empty()) {
+                err << "torvelle-cli: " << failures[nextToReport] << '\n';
+                allWritten = false;
+            }
         }
-    }
+    });
     return allWritten;
 }

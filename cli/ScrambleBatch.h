@@ -18,7 +18,8 @@ struct FilePair {
 std::vector<FilePair> PlanOutputs(const std::vector<std::string>& files,
                                   const std::string& outputDir);
 
-// Scrambles every pair, going on past a failed file; each failure is reported on `err`. Creates
-// `outputDir` when it is given and missing. Returns true when every file was written.
+// Scrambles every pair, `jobs` at a time, going on past a failed file; each failure is reported
+// on `err`, in the order of the pairs whatever `jobs` is. Creates `outputDir` when it is given and
+// missing. Returns true when every file was written.
 bool ScrambleAll(const std::vector<FilePair>& pairs, const std::string& outputDir,
-                 std::uint64_t count, Direction direction, std::ostream& err);
+                 std::uint64_t count, Direction direction, std::ostream& err, unsigned jobs = 1);

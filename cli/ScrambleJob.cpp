@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "Exceptions.h"
 #include "FileIo.h"
 #include "MapPermutation.h"
 #include "Period.h"
+#include "PictureConversion.h"
 #include "PictureFile.h"
 #include "PictureMove.h"
 
@@ -17,8 +19,15 @@ void ScrambleFile(const std::string& input, const std::string& output, std::uint
                   Direction direction) {
     CheckOutputFile(output);  // a folder or FIFO is refused before the long part
     LoadedPicture picture = LoadSquarePicture(input);
-    const auto n = static_cast<std::uint32_t>(picture.Image.Width);
+    const PictureFormat format = FormatForName(output, FormatOf(picture.Picture));
+    // So is a conversion that would change pixels.
+    if (const std::string why = WhyNotWritableAs(picture.Picture, format); !why.empty()) {
+        throw EInvalidGraphic("Cannot write " + output + " as " + FormatTitle(format) + ": " + why +
+                              ". Name it ." + FormatName(FormatOf(picture.Picture)) +
+                              " to keep every pixel.");
+    }
+    const std::uint32_t n = SideOf(picture.Picture);
     const std::uint64_t steps = direction == Direction::Forward ? count : StepsUndoing(n, count);
-    MovePixels(picture.Image, MapPermutation(n, steps), std::move(picture.FileBytes));
-    SavePicture(picture.Image, output);
+    MovePicture(picture.Picture, MapPermutation(n, steps), std::move(picture.FileBytes));
+    SavePicture(picture.Picture, format, output);
 }

@@ -8,8 +8,10 @@ enum class Direction { Forward, Backward };
 // The forward steps that undo `count` steps on an n x n picture: the rest of the period.
 std::uint64_t StepsUndoing(std::uint32_t n, std::uint64_t count);
 
-// Reads the square picture in `input`, moves every pixel `count` steps of the map (Backward: back
-// along its orbit) and writes the result to `output`, which may be `input` itself. Throws an
-// Exception naming the file when it cannot be read, is not square or cannot be written.
+// Reads the square picture in `input` (BMP or PNG), moves every pixel `count` steps of the map
+// (Backward: back along its orbit) and writes the result to `output`, which may be `input`
+// itself, in the format its name asks for (.bmp or .png, else the input's). Throws an Exception
+// naming the file when it cannot be read, is not square, cannot be written, or cannot be written
+// in that format without changing a pixel.
 void ScrambleFile(const std::string& input, const std::string& output, std::uint64_t count,
                   Direction direction);

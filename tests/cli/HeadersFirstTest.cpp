@@ -44,4 +44,13 @@ TEST(HeadersFirst, PeriodOfANonSquareClaimIsRefused) {
     EXPECT_THROW(PeriodOf(kWideClaim), ENotSquare);
 }
 
+// A PNG header of 16384 x 8192 pixels and nothing after it: refused as not square, not as cut.
+TEST(HeadersFirst, ANonSquarePngClaimIsRefusedBeforeItsPixelsAreAllocated) {
+    const std::string claim = TORVELLE_TEST_DATA "/png/bad/headers-only-16384x8192.png";
+    largest_allocation::Reset();
+    EXPECT_THROW(LoadSquarePicture(claim), ENotSquare);
+    EXPECT_THROW(PeriodOf(claim), ENotSquare);
+    EXPECT_LT(largest_allocation::Bytes(), std::size_t{1} << 20);
+}
+
 }  // namespace

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// A PNG picture as stored: its colour type, bit depth, the chunks that say how its colours and
+// size are meant, its text, and one sample group per pixel. Everything needed to write back the
+// same picture after its pixels have moved. No Qt, and nothing of the PNG library, in here.
+namespace png {
+
+enum class ColourType : std::uint8_t {
+    Gray = 0,
+    Rgb = 2,
+    Palette = 3,
+    GrayAlpha = 4,
+    Rgba = 6,
+};
+
+struct PaletteEntry {
+    std::uint8_t Red = 0;
+    std::uint8_t Green = 0;
+    std::uint8_t Blue = 0;
+    bool operator==(const PaletteEntry&) const = default;
+};
+
+// tRNS: an alpha per palette entry (the first entries only), or the one gray or RGB sample value
+// that is fully transparent.
+struct Transparency {
+    std::vector<std::uint8_t> PaletteAlpha;
+    std::uint16_t Gray = 0;
+    std::uint16_t Red = 0;
+    std::uint16_t Green = 0;
+    std::uint16_t Blue = 0;
+    bool operator==(const Transparency&) const = default;
+};
+
+// cHRM, in units of 1 / 100000.
+struct Chromaticities {
+    std::uint32_t WhiteX = 0, WhiteY = 0, RedX = 0, RedY = 0;
+    std::uint32_t GreenX = 0, GreenY = 0, BlueX = 0, BlueY = 0;
+    bool operator==(const Chromaticities&) const = default;
+};
+
+struct IccProfile {
+    std::string Name;
+    std::vector<std::uint8_t> Profile;  // as it is once inflated
+    bool operator==(const IccProfile&) const = default;
+};
+
+// pHYs: pixels per unit; Unit 1 is the metre, 0 says only the aspect ratio.
+struct PhysicalSize {
+    std::uint32_t X = 0;
+    std::uint32_t Y = 0;
+    std::uint8_t Unit = 0;
+    bool operator==(const PhysicalSize&) const = default;
+};
+
+enum class TextKind : std::uint8_t { Plain, Compressed, International };  // tEXt, zTXt, iTXt
+
+struct Text {
+    TextKind Kind = TextKind::Plain;
+    bool Deflated = false;  // iTXt only: whether its text is stored compressed
+    std::string Keyword;
+    std::string Value;              // Latin-1 for tEXt and zTXt, UTF-8 for iTXt
+    std::string Language;           // iTXt only
+    std::string TranslatedKeyword;  // iTXt only
+    bool operator==(const Text&) const = default;
+};
+
+struct Image {
+    std::uint32_t Width = 0;
+    std::uint32_t Height = 0;
+    std::uint8_t BitDepth = 0;  // 1, 2, 4, 8 or 16, as the colour type allows
+    ColourType Colour = ColourType::Gray;
+    std::vector<PaletteEntry> Palette;  // PLTE: needed for Palette, a hint otherwise
+    std::optional<Transparency> Transparent;
+    std::optional<std::uint32_t> Gamma;  // gAMA, in units of 1 / 100000
+    std::optional<Chromaticities> Chroma;
+    std::optional<std::uint8_t> SrgbIntent;  // sRGB
+    std::optional<IccProfile> Icc;
+    std::optional<PhysicalSize> Physical;
+    std::vector<Text> Texts;  // in the order of the file
+    // BytesPerPixel(*this) bytes per pixel, top row first, left to right, with no filter bytes and
+    // no padding: a depth under 8 bits takes a whole byte per pixel (its value in the low bits),
+    // 16-bit samples are big-endian as in the file.
+    std::vector<std::uint8_t> Pixels;
+};
+
+// The most pixels a decoded picture may have, as for BMP files: it keeps a lying header from
+// allocating gigabytes.
+constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
+
+// Samples per pixel of a colour type (1 to 4).
+int SamplesPerPixel(ColourType colour);
+
+// The bytes one pixel takes in Image::Pixels: 1 below 8 bits, up to 8 for 16-bit RGBA.
+int BytesPerPixel(ColourType colour, std::uint8_t bitDepth);
+inline int BytesPerPixel(const Image& image) {
+    return BytesPerPixel(image.Colour, image.BitDepth);
+}
+
+// Whether PNG allows this depth for this colour type.
+bool IsAllowedDepth(ColourType colour, std::uint8_t bitDepth);
+
+// The 8-byte signature every PNG file starts with.
+bool HasPngSignature(std::span<const std::uint8_t> fileStart);
+
+// What the header chunk (IHDR) says.
+struct HeaderSummary {
+    std::uint32_t Width = 0;
+    std::uint32_t Height = 0;
+    std::uint8_t BitDepth = 0;
+    ColourType Colour = ColourType::Gray;
+    bool Interlaced = false;
+};
+
+// The most bytes ReadHeaders looks at: the signature and the whole IHDR chunk.
+constexpr std::size_t kHeadersBytes = 8 + 8 + 13 + 4;
+
+// Reads the signature and IHDR alone, so a caller can refuse a picture before paying for it.
+// `fileStart` is the whole file or at least its first kHeadersBytes bytes. Throws
+// EInvalidGraphic for what these bytes show by themselves to be wrong, including a size that is
+// not positive or over `maxPixels`.
+HeaderSummary ReadHeaders(std::span<const std::uint8_t> fileStart,
+                          std::uint64_t maxPixels = kMaxPixels);
+
+// Decodes a whole PNG file held in memory, interlaced or not. Refuses (EInvalidGraphic) a damaged
+// file, and a picture of more than `maxPixels` pixels before allocating for it; the chunks it
+// keeps are limited in size too. Throws EOutOfMemory when the memory runs out.
+Image Decode(std::span<const std::uint8_t> file, std::uint64_t maxPixels = kMaxPixels);
+
+// Encodes without interlacing, keeping the colour type, the depth and every chunk held in
+// `image`. Throws EInvalidGraphic for an image that no PNG file can hold as it is.
+std::vector<std::uint8_t> Encode(const Image& image);
+
+}  // namespace png

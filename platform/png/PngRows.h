@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// Rows of pixels narrower than a byte, as the file packs them (leftmost pixel in the highest
+// bits, each row starting on a byte), against one byte per pixel as Image::Pixels holds them.
+namespace png::detail {
+
+// The bytes of one packed row.
+std::size_t PackedRowBytes(std::uint32_t width, std::uint8_t bitDepth);
+
+// `packed` holds `height` packed rows; the result has one byte per pixel.
+std::vector<std::uint8_t> UnpackRows(std::span<const std::uint8_t> packed, std::uint32_t width,
+                                     std::uint32_t height, std::uint8_t bitDepth);
+
+// `pixels` holds one byte per pixel, each below 2^bitDepth; the result has packed rows.
+std::vector<std::uint8_t> PackRows(std::span<const std::uint8_t> pixels, std::uint32_t width,
+                                   std::uint32_t height, std::uint8_t bitDepth);
+
+}  // namespace png::detail

@@ -1,0 +1,95 @@
+// The chunks that say how colours and sizes are meant, and the text, as the files carry them.
+#include <gtest/gtest.h>
+
+#include "FileIo.h"
+#include "PngFixtures.h"
+#include "PngImage.h"
+
+namespace {
+
+png::Image Fixture(const std::string& name) {
+    return png::Decode(ReadWholeFile(PngFixturePath(name)));
+}
+
+TEST(PngChunks, GammaChromaticitiesAndPlainText) {
+    const png::Image image = Fixture("gray8-12.png");
+    EXPECT_EQ(image.Gamma, 45455u);
+    EXPECT_EQ(image.Chroma,
+              (png::Chromaticities{31270, 32900, 64000, 33000, 30000, 60000, 15000, 6000}));
+    ASSERT_EQ(image.Texts.size(), 1u);
+    EXPECT_EQ(image.Texts[0].Kind, png::TextKind::Plain);
+    EXPECT_EQ(image.Texts[0].Keyword, "Title");
+    EXPECT_EQ(image.Texts[0].Value, "Gray at eight bits");
+}
+
+TEST(PngChunks, StandardColoursPhysicalSizeAndInternationalText) {
+    const png::Image image = Fixture("rgb8-15.png");
+    EXPECT_EQ(image.SrgbIntent, 0);
+    EXPECT_EQ(image.Physical, (png::PhysicalSize{11811, 11811, 1}));  // 300 dots per inch
+    ASSERT_EQ(image.Texts.size(), 1u);
+    const png::Text& text = image.Texts[0];
+    EXPECT_EQ(text.Kind, png::TextKind::International);
+    EXPECT_TRUE(text.Deflated);
+    EXPECT_EQ(text.Keyword, "Author");
+    EXPECT_EQ(text.Value, "Zo\xC3\xAB");
+    EXPECT_EQ(text.Language, "fr");
+    EXPECT_EQ(text.TranslatedKeyword, "Auteur");
+}
+
+TEST(PngChunks, PaletteTransparencyAndCompressedText) {
+    const png::Image image = Fixture("pal2-19.png");
+    ASSERT_TRUE(image.Transparent);
+    EXPECT_EQ(image.Transparent->PaletteAlpha, (std::vector<std::uint8_t>{0, 128}));
+    ASSERT_EQ(image.Texts.size(), 1u);
+    EXPECT_EQ(image.Texts[0].Kind, png::TextKind::Compressed);
+    std::string repeated;
+    for (int i = 0; i < 8; ++i) {
+        repeated += "short palette ";
+    }
+    EXPECT_EQ(image.Texts[0].Value, repeated);
+}
+
+TEST(PngChunks, TransparentGrayAndRgbValues) {
+    const png::Image gray = Fixture("gray8-trns-7.png");
+    ASSERT_TRUE(gray.Transparent);
+    EXPECT_EQ(gray.Transparent->Gray, FixtureSample(3, 3, 0, 256));
+    const png::Image rgb = Fixture("rgb8-trns-6.png");
+    ASSERT_TRUE(rgb.Transparent);
+    EXPECT_EQ(rgb.Transparent->Red, FixtureSample(2, 1, 0, 256));
+    EXPECT_EQ(rgb.Transparent->Green, FixtureSample(2, 1, 1, 256));
+    EXPECT_EQ(rgb.Transparent->Blue, FixtureSample(2, 1, 2, 256));
+}
+
+TEST(PngChunks, ColourProfile) {
+    const png::Image image = Fixture("rgba8-17.png");
+    ASSERT_TRUE(image.Icc);
+    std::vector<std::uint8_t> profile;
+    for (int i = 0; i < 300; ++i) {
+        profile.push_back(static_cast<std::uint8_t>(7 * i % 256));
+    }
+    EXPECT_EQ(image.Icc->Profile, profile);
+    EXPECT_FALSE(image.Icc->Name.empty());
+}
+
+// Every chunk the picture may hold at once, written and read back: none is lost, none changes.
+TEST(PngChunks, AllOfThemSurviveTheWriter) {
+    png::Image image = Fixture("pal4-20.png");
+    image.Gamma = 100000;
+    image.Chroma = png::Chromaticities{1, 2, 3, 4, 5, 6, 7, 8};
+    image.Icc = png::IccProfile{"Profile", {1, 2, 3, 4, 5}};
+    image.Physical = png::PhysicalSize{2, 3, 0};
+    image.Texts = {{png::TextKind::Plain, false, "Title", "one", "", ""},
+                   {png::TextKind::Compressed, false, "Comment", std::string(500, 'z'), "", ""},
+                   {png::TextKind::International, false, "Author", "\xC3\xA9t\xC3\xA9", "fr", ""},
+                   {png::TextKind::International, true, "Description", "long", "", "Beschr"}};
+    const png::Image back = png::Decode(png::Encode(image));
+    EXPECT_EQ(back.Gamma, image.Gamma);
+    EXPECT_EQ(back.Chroma, image.Chroma);
+    EXPECT_EQ(back.Icc, image.Icc);
+    EXPECT_EQ(back.Physical, image.Physical);
+    EXPECT_EQ(back.Texts, image.Texts);
+    EXPECT_EQ(back.Transparent, image.Transparent);
+    EXPECT_EQ(back.Palette, image.Palette);
+}
+
+}  // namespace
