@@ -24,6 +24,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DTORVELLE_WINDOW=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DTORVELLE_BENCH=OFF \
     -DTORVELLE_WERROR="${TORVELLE_WERROR:-OFF}" \
-    -DGTest_DIR="$gtest/install/lib/cmake/GTest" -DCLI11_DIR=/usr/share/cmake/CLI11 >/dev/null
+    -DGTest_DIR="$gtest/install/lib/cmake/GTest" -DCLI11_DIR=/usr/share/cmake/CLI11 \
+    --no-warn-unused-cli >/dev/null
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"

@@ -22,6 +22,6 @@ case "${1:-}" in
 esac
 flags+=(-DTORVELLE_WERROR="${TORVELLE_WERROR:-OFF}")
 jobs=$(nproc)
-cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" >/dev/null
+cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" --no-warn-unused-cli >/dev/null
 cmake --build "$build" -j "$jobs"
 ctest --test-dir "$build" --output-on-failure -j "$jobs"
