@@ -6,6 +6,7 @@
 #include "BmpErrors.h"
 #include "FileIo.h"
 #include "PictureConversion.h"
+#include "PngErrors.h"
 
 namespace {
 
@@ -17,6 +18,10 @@ namespace {
         throw;
     } catch (const bmp::Error&) {
         bmp::RethrowWithPrefix(prefix);
+    } catch (const png::EUnwritable& error) {
+        throw png::EUnwritable(prefix + error.what());
+    } catch (const png::Error& error) {
+        throw png::Error(prefix + error.what());
     } catch (const EInvalidGraphic& error) {
         throw EInvalidGraphic(prefix + error.what());
     }
@@ -45,6 +50,8 @@ std::int32_t SquareSideFromHeaders(const std::string& fileName, PictureFormat fo
         dimensions = DimensionsFromHeaders(format, fileStart);
     } catch (const bmp::Error&) {
         FailToRead(fileName);
+    } catch (const png::Error&) {
+        FailToRead(fileName);
     } catch (const EInvalidGraphic&) {
         FailToRead(fileName);
     }
@@ -59,6 +66,8 @@ PictureFormat FormatOfFile(const std::string& fileName, std::span<const std::uin
     try {
         return FormatOfContent(fileStart);
     } catch (const bmp::Error&) {
+        FailToRead(fileName);
+    } catch (const png::Error&) {
         FailToRead(fileName);
     } catch (const EInvalidGraphic&) {
         FailToRead(fileName);
@@ -86,6 +95,8 @@ LoadedPicture LoadSquarePicture(const std::string& fileName) {
     try {
         picture.Picture = Decode(format, picture.FileBytes);
     } catch (const bmp::Error&) {
+        FailToRead(fileName);
+    } catch (const png::Error&) {
         FailToRead(fileName);
     } catch (const EInvalidGraphic&) {
         FailToRead(fileName);

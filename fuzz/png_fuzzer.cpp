@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <span>
 
-#include "Exceptions.h"
+#include "PngErrors.h"
 #include "PngImage.h"
 
 namespace {
@@ -49,13 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     png::Image first;
     try {
         first = png::Decode(std::span<const std::uint8_t>(data, size), kFuzzMaxPixels);
-    } catch (const EInvalidGraphic&) {
+    } catch (const png::Error&) {
         return 0;  // refused with a clear error: the expected outcome for most inputs
     }
     std::vector<std::uint8_t> written;
     try {
         written = png::Encode(first);
-    } catch (const EInvalidGraphic& error) {
+    } catch (const png::Error& error) {
         // What the reader accepts, the writer must be able to write back.
         std::fprintf(stderr, "cannot write back what was read: %s\n", error.what());
         std::abort();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "Exceptions.h"
+#include "PngErrors.h"
 
 namespace png::detail {
 namespace {
@@ -15,18 +15,18 @@ std::string Number(std::uint64_t value) {
 void CheckSize(const Image& image) {
     const std::uint64_t pixels = std::uint64_t{image.Width} * image.Height;
     if (pixels == 0 || pixels > kMaxPixels) {
-        throw EInvalidGraphic("Cannot write a PNG picture of " + Number(image.Width) + " x " +
-                              Number(image.Height) + " pixels.");
+        throw EUnwritable("Cannot write a PNG picture of " + Number(image.Width) + " x " +
+                          Number(image.Height) + " pixels.");
     }
     if (!IsAllowedDepth(image.Colour, image.BitDepth)) {
-        throw EInvalidGraphic("Cannot write a PNG picture of colour type " +
-                              Number(static_cast<unsigned>(image.Colour)) + " at " +
-                              Number(image.BitDepth) + " bits.");
+        throw EUnwritable("Cannot write a PNG picture of colour type " +
+                          Number(static_cast<unsigned>(image.Colour)) + " at " +
+                          Number(image.BitDepth) + " bits.");
     }
     if (image.Pixels.size() != pixels * static_cast<std::uint64_t>(BytesPerPixel(image))) {
-        throw EInvalidGraphic("Cannot write a PNG picture of " + Number(image.Width) + " x " +
-                              Number(image.Height) + " pixels from " + Number(image.Pixels.size()) +
-                              " bytes.");
+        throw EUnwritable("Cannot write a PNG picture of " + Number(image.Width) + " x " +
+                          Number(image.Height) + " pixels from " + Number(image.Pixels.size()) +
+                          " bytes.");
     }
 }
 
@@ -35,8 +35,8 @@ void CheckNarrowValues(const Image& image) {
     const auto wide = std::find_if(image.Pixels.begin(), image.Pixels.end(),
                                    [limit](std::uint8_t value) { return value >= limit; });
     if (wide != image.Pixels.end()) {
-        throw EInvalidGraphic("Cannot write the value " + Number(*wide) + " in a " +
-                              Number(image.BitDepth) + "-bit PNG picture.");
+        throw EUnwritable("Cannot write the value " + Number(*wide) + " in a " +
+                          Number(image.BitDepth) + "-bit PNG picture.");
     }
 }
 
@@ -50,8 +50,8 @@ void CheckPaletteIndices(const Image& image) {
     const auto outside = std::find_if(image.Pixels.begin(), image.Pixels.end(),
                                       [entries](std::uint8_t index) { return index >= entries; });
     if (outside != image.Pixels.end()) {
-        throw EInvalidGraphic("The PNG picture names palette entry " + Number(*outside) +
-                              ", but its palette has " + Number(entries) + " entries.");
+        throw Error("The PNG picture names palette entry " + Number(*outside) +
+                    ", but its palette has " + Number(entries) + " entries.");
     }
 }
 
@@ -61,9 +61,13 @@ void CheckEncodable(const Image& image) {
         CheckNarrowValues(image);
     }
     if (image.Colour == ColourType::Palette && image.Palette.empty()) {
-        throw EInvalidGraphic("Cannot write a PNG palette picture without a palette.");
+        throw EUnwritable("Cannot write a PNG palette picture without a palette.");
     }
-    CheckPaletteIndices(image);
+    try {
+        CheckPaletteIndices(image);
+    } catch (const Error& fault) {
+        throw EUnwritable(fault.what());
+    }
 }
 
 }  // namespace png::detail

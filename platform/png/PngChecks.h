@@ -7,10 +7,10 @@ namespace png::detail {
 
 // Every pixel of a palette picture names an entry of its palette: the file format demands it,
 // and a converted copy could not say which colour an index past the end shows. Throws
-// EInvalidGraphic.
+// png::Error (the writer's check turns it into png::EUnwritable).
 void CheckPaletteIndices(const Image& image);
 
-// Size, colour type and depth, the pixels' bytes and their values. Throws EInvalidGraphic.
+// Size, colour type and depth, the pixels' bytes and their values. Throws png::EUnwritable.
 void CheckEncodable(const Image& image);
 
 }  // namespace png::detail

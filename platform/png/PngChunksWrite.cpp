@@ -2,8 +2,8 @@
 #include <cstring>
 #include <string>
 
-#include "Exceptions.h"
 #include "PngChunks.h"
+#include "PngErrors.h"
 
 namespace png::detail {
 namespace {
@@ -13,8 +13,8 @@ constexpr const char* kWriting = "write the PNG file's chunks";
 // Keywords and profile names are at most 79 bytes in a PNG file.
 void CopyName(const std::string& name, char (&to)[80], const char* what) {
     if (name.empty() || name.size() >= sizeof to) {
-        throw EInvalidGraphic(std::string("Cannot write a PNG ") + what + " of " +
-                              std::to_string(name.size()) + " bytes: it takes 1 to 79.");
+        throw EUnwritable(std::string("Cannot write a PNG ") + what + " of " +
+                          std::to_string(name.size()) + " bytes: it takes 1 to 79.");
     }
     std::memcpy(to, name.data(), name.size());
     to[name.size()] = '\0';
@@ -25,9 +25,8 @@ void WritePalette(spng_ctx* encoder, const Image& image) {
         return;
     }
     if (image.Palette.size() > 256) {
-        throw EInvalidGraphic("Cannot write a PNG palette of " +
-                              std::to_string(image.Palette.size()) +
-                              " entries: it takes 1 to 256.");
+        throw EUnwritable("Cannot write a PNG palette of " + std::to_string(image.Palette.size()) +
+                          " entries: it takes 1 to 256.");
     }
     spng_plte plte{};
     plte.n_entries = static_cast<std::uint32_t>(image.Palette.size());
@@ -44,7 +43,7 @@ void WriteTransparency(spng_ctx* encoder, const Image& image) {
     const Transparency& transparent = *image.Transparent;
     spng_trns trns{};
     if (transparent.PaletteAlpha.size() > 256) {
-        throw EInvalidGraphic("Cannot write more than 256 palette alphas.");
+        throw EUnwritable("Cannot write more than 256 palette alphas.");
     }
     trns.n_type3_entries = static_cast<std::uint32_t>(transparent.PaletteAlpha.size());
     std::copy(transparent.PaletteAlpha.begin(), transparent.PaletteAlpha.end(), trns.type3_alpha);

@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "Exceptions.h"
+#include <new>
+
+#include "PngErrors.h"
 
 namespace png::detail {
 namespace {
@@ -30,7 +32,7 @@ std::string Reason(int result) {
 Context NewContext(int flags) {
     Context context(spng_ctx_new(flags));
     if (!context) {
-        throw EOutOfMemory();
+        throw std::bad_alloc();
     }
     return context;
 }
@@ -40,9 +42,9 @@ void Check(int result, const char* doing) {
         return;
     }
     if (result == SPNG_EMEM) {
-        throw EOutOfMemory();
+        throw std::bad_alloc();
     }
-    throw EInvalidGraphic(std::string("Cannot ") + doing + ": " + Reason(result) + ".");
+    throw Error(std::string("Cannot ") + doing + ": " + Reason(result) + ".");
 }
 
 bool Present(int result, const char* doing) {

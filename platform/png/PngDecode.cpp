@@ -2,10 +2,10 @@
 #include <utility>
 #include <vector>
 
-#include "Exceptions.h"
 #include "PngChecks.h"
 #include "PngChunks.h"
 #include "PngContext.h"
+#include "PngErrors.h"
 #include "PngImage.h"
 #include "PngRows.h"
 
@@ -27,8 +27,8 @@ constexpr std::uint64_t kMostDeflateShrinks = 1032;
 
 void CheckFileCanHoldRows(std::size_t fileBytes, std::size_t rowBytes) {
     if (std::uint64_t{fileBytes} * kMostDeflateShrinks < rowBytes) {
-        throw EInvalidGraphic("Cannot decode the PNG file: it is too short to hold the " +
-                              std::to_string(rowBytes) + " bytes of pixels its header claims.");
+        throw Error("Cannot decode the PNG file: it is too short to hold the " +
+                    std::to_string(rowBytes) + " bytes of pixels its header claims.");
     }
 }
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <string>
 
-#include "Exceptions.h"
 #include "PngContext.h"
+#include "PngErrors.h"
 #include "PngImage.h"
 
 namespace png {
@@ -25,11 +25,11 @@ void CheckIhdrChunk(std::span<const std::uint8_t> fileStart) {
     const std::uint8_t* chunk = fileStart.data() + kIhdrStart;
     static constexpr std::array<std::uint8_t, 4> kIhdr{'I', 'H', 'D', 'R'};
     if (BigEndian32(chunk) != 13 || !std::equal(kIhdr.begin(), kIhdr.end(), chunk + 4)) {
-        throw EInvalidGraphic("The PNG file does not start with its header chunk (IHDR).");
+        throw Error("The PNG file does not start with its header chunk (IHDR).");
     }
     const auto crc = static_cast<std::uint32_t>(crc32(0, chunk + 4, 4 + 13));
     if (crc != BigEndian32(chunk + 8 + 13)) {
-        throw EInvalidGraphic(
+        throw Error(
             "The PNG file's header chunk (IHDR) is damaged: its checksum "
             "does not match.");
     }
@@ -48,10 +48,10 @@ bool HasPngSignature(std::span<const std::uint8_t> fileStart) {
 
 HeaderSummary ReadHeaders(std::span<const std::uint8_t> fileStart, std::uint64_t maxPixels) {
     if (!HasPngSignature(fileStart)) {
-        throw EInvalidGraphic("This is not a PNG file: it does not start with the PNG signature.");
+        throw Error("This is not a PNG file: it does not start with the PNG signature.");
     }
     if (fileStart.size() < kHeadersBytes) {
-        throw EInvalidGraphic("The PNG file ends within its header chunk (IHDR).");
+        throw Error("The PNG file ends within its header chunk (IHDR).");
     }
     CheckIhdrChunk(fileStart);
     const detail::Context context = detail::NewContext(0);
@@ -60,9 +60,8 @@ HeaderSummary ReadHeaders(std::span<const std::uint8_t> fileStart, std::uint64_t
     spng_ihdr ihdr{};
     detail::Check(spng_get_ihdr(context.get(), &ihdr), "read the PNG file's header");
     if (std::uint64_t{ihdr.width} * ihdr.height > maxPixels) {
-        throw EInvalidGraphic("The PNG file claims " + Number(ihdr.width) + " x " +
-                              Number(ihdr.height) + " pixels, more than this program accepts (" +
-                              Number(maxPixels) + ").");
+        throw Error("The PNG file claims " + Number(ihdr.width) + " x " + Number(ihdr.height) +
+                    " pixels, more than this program accepts (" + Number(maxPixels) + ").");
     }
     HeaderSummary summary;
     summary.Width = ihdr.width;

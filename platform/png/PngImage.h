@@ -123,18 +123,18 @@ constexpr std::size_t kHeadersBytes = 8 + 8 + 13 + 4;
 
 // Reads the signature and IHDR alone, so a caller can refuse a picture before paying for it.
 // `fileStart` is the whole file or at least its first kHeadersBytes bytes. Throws
-// EInvalidGraphic for what these bytes show by themselves to be wrong, including a size that is
+// png::Error for what these bytes show by themselves to be wrong, including a size that is
 // not positive or over `maxPixels`.
 HeaderSummary ReadHeaders(std::span<const std::uint8_t> fileStart,
                           std::uint64_t maxPixels = kMaxPixels);
 
-// Decodes a whole PNG file held in memory, interlaced or not. Refuses (EInvalidGraphic) a damaged
+// Decodes a whole PNG file held in memory, interlaced or not. Refuses (png::Error) a damaged
 // file, and a picture of more than `maxPixels` pixels before allocating for it; the chunks it
-// keeps are limited in size too. Throws EOutOfMemory when the memory runs out.
+// keeps are limited in size too. Throws std::bad_alloc when the memory runs out.
 Image Decode(std::span<const std::uint8_t> file, std::uint64_t maxPixels = kMaxPixels);
 
 // Encodes without interlacing, keeping the colour type, the depth and every chunk held in
-// `image`. Throws EInvalidGraphic for an image that no PNG file can hold as it is.
+// `image`. Throws png::EUnwritable for an image that no PNG file can hold as it is.
 std::vector<std::uint8_t> Encode(const Image& image);
 
 }  // namespace png

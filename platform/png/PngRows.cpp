@@ -1,6 +1,6 @@
 #include "PngRows.h"
 
-#include "Exceptions.h"
+#include "PngErrors.h"
 
 namespace png::detail {
 
@@ -12,7 +12,7 @@ std::vector<std::uint8_t> UnpackRows(std::span<const std::uint8_t> packed, std::
                                      std::uint32_t height, std::uint8_t bitDepth) {
     const std::size_t rowBytes = PackedRowBytes(width, bitDepth);
     if (packed.size() < rowBytes * height) {
-        throw EInvalidGraphic("The PNG picture's rows are shorter than its size says.");
+        throw Error("The PNG picture's rows are shorter than its size says.");
     }
     const unsigned perByte = 8u / bitDepth;
     const auto mask = static_cast<std::uint8_t>((1u << bitDepth) - 1);

@@ -5,9 +5,9 @@
 #include <ostream>
 #include <string>
 
-#include "Exceptions.h"
 #include "FileIo.h"
 #include "LargestAllocation.h"
+#include "PngErrors.h"
 #include "PngFixtures.h"
 #include "PngImage.h"
 
@@ -30,7 +30,7 @@ TEST_P(PngMalformed, IsRefusedWithAMessage) {
     try {
         png::Decode(file);
         FAIL() << "decoded";
-    } catch (const EInvalidGraphic& error) {
+    } catch (const png::Error& error) {
         EXPECT_NE(std::string(error.what()).find(GetParam().Says), std::string::npos)
             << error.what();
     }
@@ -64,20 +64,20 @@ TEST(PngHeaders, TellTheSizeFromTheFirstBytesAlone) {
 TEST(PngHeaders, ADamagedHeaderIsRefusedByItsChecksum) {
     auto file = FixtureBytes("rgb8-15.png");
     file[17] ^= 0x01;  // the width
-    EXPECT_THROW(png::ReadHeaders(file), EInvalidGraphic);
-    EXPECT_THROW(png::Decode(file), EInvalidGraphic);
+    EXPECT_THROW(png::ReadHeaders(file), png::Error);
+    EXPECT_THROW(png::Decode(file), png::Error);
 }
 
 TEST(PngHeaders, AFileCutWithinItsHeaderIsRefused) {
     auto file = FixtureBytes("rgb8-15.png");
     file.resize(png::kHeadersBytes - 1);
-    EXPECT_THROW(png::ReadHeaders(file), EInvalidGraphic);
+    EXPECT_THROW(png::ReadHeaders(file), png::Error);
 }
 
 TEST(PngCap, APictureOverTheCapIsNeverAllocated) {
     const auto file = FixtureBytes("rgb8-15.png");
     largest_allocation::Reset();
-    EXPECT_THROW(png::Decode(file, 15 * 15 - 1), EInvalidGraphic);
+    EXPECT_THROW(png::Decode(file, 15 * 15 - 1), png::Error);
     EXPECT_LT(largest_allocation::Bytes(), std::size_t{4096});
     EXPECT_NO_THROW(png::Decode(file, 15 * 15));
 }
@@ -86,7 +86,7 @@ TEST(PngCap, APictureOverTheCapIsNeverAllocated) {
 TEST(PngCap, RowsAFileIsTooShortToHoldAreNeverAllocated) {
     const auto file = FixtureBytes("bad/headers-only-16384.png");
     largest_allocation::Reset();
-    EXPECT_THROW(png::Decode(file), EInvalidGraphic);
+    EXPECT_THROW(png::Decode(file), png::Error);
     EXPECT_LT(largest_allocation::Bytes(), std::size_t{4096});
 }
 
@@ -104,7 +104,7 @@ class PngUnwritable : public testing::TestWithParam<UnwritableCase> {};
 TEST_P(PngUnwritable, IsRefusedByTheWriter) {
     png::Image image = png::Decode(FixtureBytes("pal2-19.png"));
     GetParam().Spoil(image);
-    EXPECT_THROW(png::Encode(image), EInvalidGraphic);
+    EXPECT_THROW(png::Encode(image), png::EUnwritable);
 }
 
 INSTANTIATE_TEST_SUITE_P(
