@@ -10,7 +10,8 @@ lists=("$@")
 mapfile -t wanted < <(cat "${lists[@]}" | grep -v -E '^\s*(#|$)')
 missing=()
 for pkg in "${wanted[@]}"; do
-    status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
+    # One line for each architecture the package is known for; all must be installed.
+    status=$(dpkg-query -W -f='${db:Status-Status}\n' "$pkg" 2>/dev/null | sort -u || true)
     [ "$status" = "installed" ] || missing+=("$pkg")
 done
 if [ ${#missing[@]} -eq 0 ]; then
