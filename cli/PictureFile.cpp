@@ -27,6 +27,20 @@ namespace {
     }
 }
 
+// What `read` returns, with the file's name added to any reader's error (of the same kind).
+template <class Read>
+auto Reading(const std::string& fileName, Read read) -> decltype(read()) {
+    try {
+        return read();
+    } catch (const bmp::Error&) {
+        FailToRead(fileName);
+    } catch (const png::Error&) {
+        FailToRead(fileName);
+    } catch (const EInvalidGraphic&) {
+        FailToRead(fileName);
+    }
+}
+
 struct Dimensions {
     std::uint64_t Width = 0;
     std::uint64_t Height = 0;
@@ -45,16 +59,8 @@ Dimensions DimensionsFromHeaders(PictureFormat format, std::span<const std::uint
 // file may claim hundreds of millions of pixels.
 std::int32_t SquareSideFromHeaders(const std::string& fileName, PictureFormat format,
                                    std::span<const std::uint8_t> fileStart) {
-    Dimensions dimensions;
-    try {
-        dimensions = DimensionsFromHeaders(format, fileStart);
-    } catch (const bmp::Error&) {
-        FailToRead(fileName);
-    } catch (const png::Error&) {
-        FailToRead(fileName);
-    } catch (const EInvalidGraphic&) {
-        FailToRead(fileName);
-    }
+    const Dimensions dimensions =
+        Reading(fileName, [&] { return DimensionsFromHeaders(format, fileStart); });
     if (dimensions.Width != dimensions.Height) {
         throw ENotSquare(fileName);
     }
@@ -63,15 +69,7 @@ std::int32_t SquareSideFromHeaders(const std::string& fileName, PictureFormat fo
 }
 
 PictureFormat FormatOfFile(const std::string& fileName, std::span<const std::uint8_t> fileStart) {
-    try {
-        return FormatOfContent(fileStart);
-    } catch (const bmp::Error&) {
-        FailToRead(fileName);
-    } catch (const png::Error&) {
-        FailToRead(fileName);
-    } catch (const EInvalidGraphic&) {
-        FailToRead(fileName);
-    }
+    return Reading(fileName, [&] { return FormatOfContent(fileStart); });
 }
 
 StoredPicture Decode(PictureFormat format, std::span<const std::uint8_t> file) {
@@ -92,15 +90,7 @@ LoadedPicture LoadSquarePicture(const std::string& fileName) {
     picture.FileBytes = ReadWholeFile(fileName);
     const PictureFormat format = FormatOfFile(fileName, picture.FileBytes);
     SquareSideFromHeaders(fileName, format, picture.FileBytes);
-    try {
-        picture.Picture = Decode(format, picture.FileBytes);
-    } catch (const bmp::Error&) {
-        FailToRead(fileName);
-    } catch (const png::Error&) {
-        FailToRead(fileName);
-    } catch (const EInvalidGraphic&) {
-        FailToRead(fileName);
-    }
+    picture.Picture = Reading(fileName, [&] { return Decode(format, picture.FileBytes); });
     return picture;
 }
 

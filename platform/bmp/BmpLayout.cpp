@@ -20,17 +20,11 @@ void CheckPlanesAndDepth(const DibHeader& dib) {
         throw EMalformed("The BMP file claims " + Number(dib.Planes) +
                          " colour planes; a bitmap has exactly 1.");
     }
+    if (IsSupportedDepth(dib.BitCount)) {
+        return;
+    }
     switch (dib.BitCount) {
-        case 1:
-        case 4:
-        case 8:
-        case 16:
-        case 24:
-        case 32:
-            return;
         case 2:
-            // Only Windows CE wrote these; neither desktop Windows nor the common image tools
-            // read them, so a copy saved at that depth would be of no use.
             throw EUnsupported("BMP files with 2 bits per pixel are not supported.");
         case 0:
             return;  // only with JPEG or PNG content, refused with the compression

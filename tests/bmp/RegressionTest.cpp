@@ -3,13 +3,11 @@
 // refused must be refused without them.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
+#include "AddressSpace.h"
 #include "BmpErrors.h"
 #include "BmpImage.h"
 #include "BmpTestFiles.h"
@@ -34,24 +32,11 @@ const RegressionCase kRegressions[] = {
 };
 
 // More than any of these files may take: the largest picture among them that decodes is small.
-constexpr rlim_t kAddressSpaceHeadroom = rlim_t{128} << 20;
-
-rlim_t AddressSpaceInUse() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmSize:", 0) == 0) {
-            return std::stoull(line.substr(7)) * 1024;
-        }
-    }
-    return 0;
-}
+constexpr std::size_t kAddressSpaceHeadroom = std::size_t{128} << 20;
 
 // Decodes `bytes` and ends the process with the code of what happened.
 [[noreturn]] void DecodeAndExitWithOutcome(const std::vector<std::uint8_t>& bytes) {
-    const rlim_t limit = AddressSpaceInUse() + kAddressSpaceHeadroom;
-    const rlimit addressSpace{limit, limit};
-    ::setrlimit(RLIMIT_AS, &addressSpace);
+    LimitAddressSpaceTo(kAddressSpaceHeadroom);
     try {
         const Image first = Decode(bytes);
         const Image second = Decode(Encode(first));
@@ -73,9 +58,9 @@ rlim_t AddressSpaceInUse() {
     }
 }
 
-class RegressionTest : public ::testing::TestWithParam<RegressionCase> {};
+class RegressionDeathTest : public ::testing::TestWithParam<RegressionCase> {};
 
-TEST_P(RegressionTest, HasItsOutcomeWithinBoundedMemory) {
+TEST_P(RegressionDeathTest, HasItsOutcomeWithinBoundedMemory) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
 #endif
@@ -85,7 +70,7 @@ TEST_P(RegressionTest, HasItsOutcomeWithinBoundedMemory) {
                 ::testing::ExitedWithCode(static_cast<int>(GetParam().Expected)), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Regressions, RegressionTest, ::testing::ValuesIn(kRegressions),
+INSTANTIATE_TEST_SUITE_P(Regressions, RegressionDeathTest, ::testing::ValuesIn(kRegressions),
                          [](const auto& info) { return CaseName(info.param.File); });
 
 TEST(RegressionFiles, EachHasItsExpectedOutcome) {

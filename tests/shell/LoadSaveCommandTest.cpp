@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QPixmap>
 
+#include "AddressSpace.h"
 #include "Dialogs.h"
 #include "FormFixture.h"
 #include "Graphics.h"
@@ -208,30 +209,17 @@ void PrintTo(const MemoryStarvedStep& value, std::ostream* out) {
     *out << value.Name;
 }
 
-std::size_t AddressSpaceInUse() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmSize:", 0) == 0) {
-            return std::stoull(line.substr(7)) * 1024;
-        }
-    }
-    return 0;
-}
+class LoadOutOfMemoryDeathTest : public LoadOverScrambledPicture,
+                                 public ::testing::WithParamInterface<MemoryStarvedStep> {};
 
-class LoadOutOfMemory : public LoadOverScrambledPicture,
-                        public ::testing::WithParamInterface<MemoryStarvedStep> {};
-
-TEST_P(LoadOutOfMemory, ReportsOutOfMemoryAndPutsBackPictureLabelsAndGrid) {
+TEST_P(LoadOutOfMemoryDeathTest, ReportsOutOfMemoryAndPutsBackPictureLabelsAndGrid) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
 #endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto loadWithLittleMemory = [this] {
         const std::string path = WritePicture("large.bmp", testpictures::PaletteIndexed(4096));
-        const std::size_t limit = AddressSpaceInUse() + (GetParam().HeadroomMiB << 20);
-        const rlimit addressSpace{limit, limit};
-        ::setrlimit(RLIMIT_AS, &addressSpace);
+        LimitAddressSpaceTo(GetParam().HeadroomMiB << 20);
 
         Load(path);
 
@@ -243,7 +231,7 @@ TEST_P(LoadOutOfMemory, ReportsOutOfMemoryAndPutsBackPictureLabelsAndGrid) {
     EXPECT_EXIT(loadWithLittleMemory(), ::testing::ExitedWithCode(0), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, LoadOutOfMemory,
+INSTANTIATE_TEST_SUITE_P(Steps, LoadOutOfMemoryDeathTest,
                          ::testing::Values(MemoryStarvedStep{"CopyForTheDisplay", 100},
                                            MemoryStarvedStep{"DisplayPixels", 170},
                                            MemoryStarvedStep{"Grid", 420}),
