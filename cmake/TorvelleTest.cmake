@@ -14,11 +14,16 @@ set(TORVELLE_SANITIZER_ENV
 # for another processor run each program once: starting an instrumented or emulated program (and a
 # QApplication) for each of well over a thousand cases would cost most of the run, and the
 # sanitizers watch the whole program anyway. Under the emulator the death tests are left out: they
-# start the program anew, which only the emulator itself can.
+# start the program anew, which only the emulator itself can (the file-size limit's tests are death
+# tests too). So are the saves stopped and signalled in the middle of a write: the emulator
+# handles its guest's signals and open files itself, and what they test is the system's
+# behaviour, which the native run covers. The batches on several threads (Jobs) are left out as
+# well: qemu-user hangs before their second thread starts.
 function(_torvelle_register_tests name)
     set(env ${TORVELLE_SANITIZER_ENV} ${ARGN})
     if(CMAKE_CROSSCOMPILING)
-        list(APPEND env "GTEST_FILTER=-*DeathTest.*")
+        list(APPEND env
+             "GTEST_FILTER=-*DeathTest.*:*SaveInterrupted*:*SaveOverTheFileSizeLimit*:*CliInterrupted*:Jobs.*")
     endif()
     if(TORVELLE_SANITIZE OR CMAKE_CROSSCOMPILING)
         add_test(NAME ${name} COMMAND ${name})
