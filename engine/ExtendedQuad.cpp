@@ -44,19 +44,7 @@ Extended ExtendedFromQuad(TQuadBits quad) {
         const bool nan = top != 0 || dropped != 0;
         return Pack(negative, kTopExponent, kIntegerBit | top | (nan ? kQuietBit : 0));
     }
-    std::uint64_t mantissa = (field != 0 ? kIntegerBit : 0) | top;
-    if (dropped > kDroppedHalf || (dropped == kDroppedHalf && (mantissa & 1) != 0)) {
-        ++mantissa;
-        if (mantissa == 0) {
-            mantissa = kIntegerBit;
-            ++field;
-        }
-    }
-    if (field == 0 && (mantissa & kIntegerBit) != 0) {
-        field = 1;
-    }
-    if (field >= kTopExponent) {
-        return Pack(negative, kTopExponent, kIntegerBit);
-    }
-    return Pack(negative, field, mantissa);
+    const std::uint64_t mantissa = (field != 0 ? kIntegerBit : 0) | top;
+    return RoundToNearestAndPack(negative, field, mantissa, dropped > kDroppedHalf,
+                                 dropped == kDroppedHalf);
 }

@@ -56,21 +56,9 @@ Extended RoundAndPack(bool negative, TWide value, int exponent) {
         value = ShiftRightSticky(value, 1 - field);
         field = 0;
     }
-    std::uint64_t mantissa = value.High;
-    if (value.Low > kIntegerBit || (value.Low == kIntegerBit && (mantissa & 1) != 0)) {
-        ++mantissa;
-        if (mantissa == 0) {
-            mantissa = kIntegerBit;
-            ++field;
-        }
-    }
-    if (field == 0 && (mantissa & kIntegerBit) != 0) {
-        field = 1;
-    }
-    if (field >= kTopExponent) {
-        return Pack(negative, kTopExponent, kIntegerBit);
-    }
-    return Pack(negative, field, mantissa);
+    // The low word holds what falls below the mantissa; its top bit weighs half a unit.
+    return RoundToNearestAndPack(negative, field, value.High, value.Low > kIntegerBit,
+                                 value.Low == kIntegerBit);
 }
 
 Extended RoundAndPack(const TParts& number) {

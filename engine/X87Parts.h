@@ -58,6 +58,28 @@ inline Extended Pack(bool negative, int field, std::uint64_t mantissa) {
     return Extended::FromBits({mantissa, signAndExponent});
 }
 
+// Packs a finite result whose 64-bit `mantissa` still has bits to drop: rounds to nearest, ties to
+// even, from whether the dropped bits weigh more than half a unit or exactly half. A carry out of
+// the mantissa raises the exponent, a denormal that rounds up to the integer bit becomes the
+// smallest normal, and an exponent past the largest becomes infinity.
+inline Extended RoundToNearestAndPack(bool negative, int field, std::uint64_t mantissa,
+                                      bool droppedAboveHalf, bool droppedExactlyHalf) {
+    if (droppedAboveHalf || (droppedExactlyHalf && (mantissa & 1) != 0)) {
+        ++mantissa;
+        if (mantissa == 0) {
+            mantissa = kIntegerBit;
+            ++field;
+        }
+    }
+    if (field == 0 && (mantissa & kIntegerBit) != 0) {
+        field = 1;
+    }
+    if (field >= kTopExponent) {
+        return Pack(negative, kTopExponent, kIntegerBit);
+    }
+    return Pack(negative, field, mantissa);
+}
+
 // The "real indefinite" the unit answers an invalid operation with.
 inline Extended DefaultNaN() {
     return Pack(true, kTopExponent, kIntegerBit | kQuietBit);
