@@ -20,6 +20,7 @@
 #include "CliRunner.h"
 #include "FileIo.h"
 #include "SignalMidWrite.h"
+#include "SpecialFiles.h"
 
 namespace {
 
@@ -67,27 +68,16 @@ void PrintTo(const SpecialOutput& c, std::ostream* out) {
 }
 
 std::string MakeFifo(const TempFolder& dir) {
-    ::mkfifo((dir / "pipe.bmp").c_str(), 0666);
-    return dir / "pipe.bmp";
+    return MakeFifoAt(dir / "pipe.bmp");
 }
 
 // The null device's own numbers: replacing it would break every program that writes to it.
 std::string MakeNullDevice(const TempFolder& dir) {
-    if (::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
-        throw std::system_error(errno, std::generic_category(), "mknod");
-    }
-    return dir / "null";
+    return MakeDeviceAt(dir / "null", S_IFCHR, makedev(1, 3));
 }
 
 std::string MakeSocket(const TempFolder& dir) {
-    const std::string path = dir / "socket";
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    ::close(fd);
-    return path;
+    return MakeSocketAt(dir / "socket");
 }
 
 class CliSpecialOutput : public testing::TestWithParam<SpecialOutput> {};

@@ -1,5 +1,7 @@
 #include "CliRunner.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -141,4 +143,13 @@ std::vector<std::uint32_t> MovedByWindowRun(const bmp::Image& image, std::int32_
         },
         [] {});
     return moved;
+}
+
+std::vector<std::string> FileNames(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }

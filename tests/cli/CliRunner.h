@@ -44,6 +44,9 @@ class TempFolder {
     std::filesystem::path path_;
 };
 
+// The names of the files in `folder`, sorted.
+std::vector<std::string> FileNames(const std::filesystem::path& folder);
+
 // A torvelle-cli started with its standard output and error captured, for a test that acts on
 // the running process before it ends.
 class CliProcess {

@@ -19,6 +19,7 @@
 #include "Exceptions.h"
 #include "FileIo.h"
 #include "ScratchFolder.h"
+#include "SpecialFiles.h"
 
 namespace {
 
@@ -97,30 +98,17 @@ void PrintTo(const RefusedOutput& c, std::ostream* out) {
     *out << c.Name;
 }
 
-// Device nodes need root; elsewhere the case is skipped, saying so.
 std::string MakeNode(const ScratchFolder& folder, const std::string& name, mode_t kind,
                      dev_t device) {
-    const std::string path = folder.File(name);
-    if (::mknod(path.c_str(), kind | 0666, device) != 0) {
-        throw std::system_error(errno, std::generic_category(), "mknod");
-    }
-    return path;
+    return MakeDeviceAt(folder.File(name), kind, device);
 }
 
 std::string MakeFifo(const ScratchFolder& folder, const std::string& name) {
-    ::mkfifo(folder.File(name).c_str(), 0666);
-    return folder.File(name);
+    return MakeFifoAt(folder.File(name));
 }
 
 std::string MakeSocket(const ScratchFolder& folder, const std::string& name) {
-    const std::string path = folder.File(name);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    ::close(fd);
-    return path;
+    return MakeSocketAt(folder.File(name));
 }
 
 std::string LinkTo(const ScratchFolder& folder, const std::string& target) {

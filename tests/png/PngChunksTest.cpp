@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "FileIo.h"
+#include "PngAssertions.h"
 #include "PngFixtures.h"
 #include "PngImage.h"
 
@@ -82,14 +83,7 @@ TEST(PngChunks, AllOfThemSurviveTheWriter) {
                    {png::TextKind::Compressed, false, "Comment", std::string(500, 'z'), "", ""},
                    {png::TextKind::International, false, "Author", "\xC3\xA9t\xC3\xA9", "fr", ""},
                    {png::TextKind::International, true, "Description", "long", "", "Beschr"}};
-    const png::Image back = png::Decode(png::Encode(image));
-    EXPECT_EQ(back.Gamma, image.Gamma);
-    EXPECT_EQ(back.Chroma, image.Chroma);
-    EXPECT_EQ(back.Icc, image.Icc);
-    EXPECT_EQ(back.Physical, image.Physical);
-    EXPECT_EQ(back.Texts, image.Texts);
-    EXPECT_EQ(back.Transparent, image.Transparent);
-    EXPECT_EQ(back.Palette, image.Palette);
+    ExpectSamePngChunks(png::Decode(png::Encode(image)), image);
 }
 
 }  // namespace
