@@ -42,17 +42,18 @@ void CheckNarrowValues(const Image& image) {
 
 }  // namespace
 
-void CheckPaletteIndices(const Image& image) {
+std::string PaletteIndexFault(const Image& image) {
     if (image.Colour != ColourType::Palette) {
-        return;
+        return {};
     }
     const std::size_t entries = image.Palette.size();
     const auto outside = std::find_if(image.Pixels.begin(), image.Pixels.end(),
                                       [entries](std::uint8_t index) { return index >= entries; });
-    if (outside != image.Pixels.end()) {
-        throw Error("The PNG picture names palette entry " + Number(*outside) +
-                    ", but its palette has " + Number(entries) + " entries.");
+    if (outside == image.Pixels.end()) {
+        return {};
     }
+    return "The PNG picture names palette entry " + Number(*outside) + ", but its palette has " +
+           Number(entries) + " entries.";
 }
 
 void CheckEncodable(const Image& image) {
@@ -63,10 +64,8 @@ void CheckEncodable(const Image& image) {
     if (image.Colour == ColourType::Palette && image.Palette.empty()) {
         throw EUnwritable("Cannot write a PNG palette picture without a palette.");
     }
-    try {
-        CheckPaletteIndices(image);
-    } catch (const Error& fault) {
-        throw EUnwritable(fault.what());
+    if (const std::string fault = PaletteIndexFault(image); !fault.empty()) {
+        throw EUnwritable(fault);
     }
 }
 

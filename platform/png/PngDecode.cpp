@@ -62,7 +62,9 @@ Image Decode(std::span<const std::uint8_t> file, std::uint64_t maxPixels) {
                        ? detail::UnpackRows(rows, image.Width, image.Height, image.BitDepth)
                        : std::move(rows);
     detail::ReadChunks(decoder, image);
-    detail::CheckPaletteIndices(image);
+    if (const std::string fault = detail::PaletteIndexFault(image); !fault.empty()) {
+        throw Error(fault);
+    }
     return image;
 }
 
