@@ -111,7 +111,9 @@ void TForm1::DisplayWithGrid(const TPicture& loaded) {
 void TForm1::BitBtn3Click(TObject* /*Sender*/) {
     // A run inside a run would move records that the outer run has yet to move from where they
     // stood, and the picture would no longer come back after its period.
-    if (runInProgress_) {
+    // Run is greyed exactly while a run is under way; a press that still arrives (a programmatic
+    // click) starts nothing.
+    if (!BitBtn3->Enabled()) {
         return;
     }
     const std::int32_t W = Image1->Picture().Width();
@@ -132,12 +134,10 @@ void TForm1::BitBtn3Click(TObject* /*Sender*/) {
 // Run stays greyed while a run is under way, so the user sees why a press does nothing; it comes
 // back however the run ends.
 TForm1::RunInProgress::RunInProgress(TForm1& form) : form_(form) {
-    form_.runInProgress_ = true;
     form_.BitBtn3->SetEnabled(false);
 }
 
 TForm1::RunInProgress::~RunInProgress() {
-    form_.runInProgress_ = false;
     form_.BitBtn3->SetEnabled(true);
 }
 

@@ -69,7 +69,6 @@ class TForm1 : public TForm {
       private:
         TForm1& form_;
     };
-    bool runInProgress_ = false;
 
     // The grid of the displayed picture; empty until the first successful load. Shared so that a
     // run keeps the grid it started with alive when a load nested inside it replaces this one.

@@ -36,8 +36,8 @@ ColourTranslator::ColourTranslator(const Image& image) : image_(&image) {
 
 void ColourTranslator::BuildIndexed() {
     // Values past the palette have no colour; reading one is left to the codec, which refuses it.
-    const std::size_t entries =
-        std::min(image_->Palette.size(), AddressableEntries(image_->BitsPerPixel));
+    // The constructor saw that the palette fits the depth.
+    const std::size_t entries = image_->Palette.size();
     indexColours_.resize(entries);
     for (std::uint32_t index = 0; index < entries; ++index) {
         indexColours_[index] = ColourOfByCodec(index);
