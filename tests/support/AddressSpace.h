@@ -1,5 +1,6 @@
 #pragma once
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <cstddef>
@@ -21,6 +22,9 @@ inline std::size_t AddressSpaceInUse() {
 // Lets the process take at most `headroom` bytes of address space beyond what it holds now, so
 // that a test can starve what comes next. Death tests only: the limit stays for the process.
 inline void LimitAddressSpaceTo(std::size_t headroom) {
+    // A thread's first allocation would otherwise reserve a whole new malloc arena (64 MB of
+    // address space) and eat the headroom at random.
+    ::mallopt(M_ARENA_MAX, 1);
     const rlim_t limit = AddressSpaceInUse() + headroom;
     const rlimit addressSpace{limit, limit};
     ::setrlimit(RLIMIT_AS, &addressSpace);
