@@ -33,10 +33,14 @@ class ColourTranslator {
     // The same colour as 0x00RRGGBB, the order of the file and of Qt's pixels.
     std::uint32_t RgbOf(std::uint32_t value) const { return SwapRedAndBlue(ColourOf(value)); }
 
-    std::uint32_t ValueFor(TColor colour, std::uint32_t previous) const {
+    // `previous` is taken by reference and read only when its bits are kept (alpha) or the
+    // codec must choose: a canvas writing pixels all over a large picture would otherwise wait
+    // for a cache miss on every write just to throw the value away.
+    std::uint32_t ValueFor(TColor colour, const std::uint32_t& previous) const {
         if (encode_ == Encode::Channels) {
-            return (previous & keptBits_) | red_.values[colour & 0xFF] |
-                   green_.values[(colour >> 8) & 0xFF] | blue_.values[(colour >> 16) & 0xFF];
+            const std::uint32_t kept = keptBits_ == 0 ? 0 : previous & keptBits_;
+            return kept | red_.values[colour & 0xFF] | green_.values[(colour >> 8) & 0xFF] |
+                   blue_.values[(colour >> 16) & 0xFF];
         }
         const std::int64_t index = FindPaletteValue(colour & 0x00FFFFFF);
         return index >= 0 ? static_cast<std::uint32_t>(index) : ValueForByCodec(colour, previous);
