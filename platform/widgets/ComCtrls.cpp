@@ -8,9 +8,11 @@
 #include "Exceptions.h"
 
 TProgressBar::TProgressBar(TComponent* owner)
-    : TControl(owner, new QProgressBar), bar_(static_cast<QProgressBar*>(Widget())) {
+    : TControl(owner, new QProgressBar),
+      bar_(static_cast<QProgressBar*>(Widget())),
+      pacer_([this] { ShowNow(); }) {
     bar_->setTextVisible(false);
-    Show();
+    ShowNow();
 }
 
 void TProgressBar::SetMin(int min) {
@@ -40,6 +42,12 @@ void TProgressBar::StepBy(int delta) {
 }
 
 void TProgressBar::Show() {
+    // Qt repaints a bar on the spot whenever its value moves by a pixel, which during a run is
+    // several times a frame of the screen: the bar shown takes the position once a frame.
+    pacer_.Request();
+}
+
+void TProgressBar::ShowNow() {
     if (max_ == min_) {
         // Qt shows an empty range as a busy animation; show an empty bar instead.
         bar_->setRange(0, 1);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "Controls.h"
+#include "PaintPacer.h"
 
 class QProgressBar;
 
 // A progress bar over Min..Max. Position always lies in the range; an empty range (Max == Min)
-// shows an empty bar, never Qt's busy animation.
+// shows an empty bar, never Qt's busy animation. The bar on screen follows Position at most once a
+// frame of the screen: a change after a quiet spell shows at once, the rest with the next frame.
 class TProgressBar : public TControl {
   public:
     explicit TProgressBar(TComponent* owner);
@@ -21,8 +23,10 @@ class TProgressBar : public TControl {
 
   private:
     void Show();
+    void ShowNow();
 
     QProgressBar* bar_;
+    TPaintPacer pacer_;
     int min_ = 0;
     int max_ = 100;
     int position_ = 0;

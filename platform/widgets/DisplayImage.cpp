@@ -1,6 +1,7 @@
 #include "DisplayImage.h"
 
 #include "Exceptions.h"
+#include "LargePages.h"
 
 QImage DisplayImageOf(const TBitmap& bitmap) {
     if (bitmap.Width() <= 0 || bitmap.Height() <= 0) {
@@ -12,6 +13,7 @@ QImage DisplayImageOf(const TBitmap& bitmap) {
         // area blank under labels that say the picture loaded.
         throw EOutOfMemory();
     }
+    AdviseLargePages(display.bits(), static_cast<std::size_t>(display.sizeInBytes()));
     bitmap.CopyOpaqueRgb(reinterpret_cast<std::uint32_t*>(display.bits()),
                          static_cast<std::size_t>(display.bytesPerLine()) / sizeof(QRgb));
     return display;

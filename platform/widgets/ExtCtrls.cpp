@@ -36,7 +36,9 @@ class ImageView : public QWidget {
 };
 
 TImage::TImage(TComponent* owner)
-    : TControl(owner, new ImageView(this)), view_(static_cast<ImageView*>(Widget())) {
+    : TControl(owner, new ImageView(this)),
+      view_(static_cast<ImageView*>(Widget())),
+      pacer_([this] { view_->update(); }) {
     picture_.OnChange = [this] { PictureChanged(); };
 }
 
@@ -63,7 +65,7 @@ void TImage::PictureChanged() {
         };
     }
     repaintPending_ = true;
-    view_->update();
+    pacer_.Request();
 }
 
 void TImage::PixelWritten(std::int32_t x, std::int32_t y, TColor colour) {
@@ -73,10 +75,11 @@ void TImage::PixelWritten(std::int32_t x, std::int32_t y, TColor colour) {
         return;
     }
     displayPixels_[static_cast<qsizetype>(y) * displayStride_ + x] = RgbOfColor(colour);
-    // One repaint per batch of writes: the flag drops when the view paints.
+    // One repaint per batch of writes, and no more than the screen shows: the flag drops when
+    // the view paints.
     if (!repaintPending_) {
         repaintPending_ = true;
-        view_->update();
+        pacer_.Request();
     }
 }
 

@@ -4,13 +4,15 @@
 
 #include "Controls.h"
 #include "Graphics.h"
+#include "PaintPacer.h"
 
 class ImageView;
 
 // Shows its picture at natural size: from the top left corner, or centred when Center is set, a
 // larger picture cropped to its middle; the owner's colour shows around it. Only bitmaps are
-// drawn. The control repaints after the picture changes and after every pixel written through
-// its canvas; the repaint shows when the application next processes its messages. A bitmap whose
+// drawn. The control repaints after the picture changes and after pixels are written through its
+// canvas, at most once a frame of the screen; the repaint shows when the application processes
+// its messages once that frame is due. A bitmap whose
 // display copy cannot be allocated makes the change that brought it throw EOutOfMemory, and the
 // control shows nothing until the next change.
 class TImage : public TControl {
@@ -38,6 +40,7 @@ class TImage : public TControl {
     qsizetype displayStride_ = 0;    // in pixels
     bool center_ = false;
     bool repaintPending_ = false;
+    TPaintPacer pacer_;
 
     friend class ImageView;
 };

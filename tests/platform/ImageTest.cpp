@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QScreen>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include "FixtureFiles.h"
 #include "Forms.h"
 #include "Graphics.h"
+#include "PaintPacer.h"
 
 namespace {
 
@@ -83,6 +86,17 @@ class ImageFixture : public ::testing::Test {
         QWidget* window = form_.Widget();
         const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
         return shown.pixel(at + QPoint(kImageLeft, kImageTop)) | 0xFF000000u;
+    }
+
+    // Long enough for a change held back to the next frame of the screen to be painted.
+    static void ProcessMessagesForAFrame() {
+        const auto end = std::chrono::steady_clock::now() + TPaintPacer::FrameInterval() +
+                         std::chrono::milliseconds(5);
+        do {
+            QApplication::processEvents();
+            QThread::usleep(500);
+        } while (std::chrono::steady_clock::now() < end);
+        QApplication::processEvents();
     }
 
     void ShowAndSettle() {
@@ -178,7 +192,7 @@ TEST_F(ImageRepaintTest, PixelWrittenThroughTheCanvasShowsAfterMessagesAreProces
 
     image_->Canvas().SetPixel(0, 0, RGBToColor(255, 0, 0));
     EXPECT_EQ(OnScreenAt({5, 5}), PatternAt(0, 0)) << "painted before messages were processed";
-    QApplication::processEvents();
+    ProcessMessagesForAFrame();
     EXPECT_EQ(OnScreenAt({5, 5}), qRgb(255, 0, 0));
     EXPECT_EQ(OnScreenAt({6, 5}), PatternAt(1, 0));
 }
@@ -207,27 +221,59 @@ TEST_F(ImageRepaintTest, ManyWritesBetweenTwoMessageLoopsRepaintOnce) {
             image_->Canvas().SetPixel(x, y, RGBToColor(0, 255, 0));
         }
     }
-    for (int pass = 0; pass < 3; ++pass) {
-        QApplication::processEvents();
-    }
+    ProcessMessagesForAFrame();
     EXPECT_EQ(counter.paints, 1);
     EXPECT_EQ(OnScreenAt({19, 19}), qRgb(0, 255, 0));
 
     // The next batch is painted too.
     image_->Canvas().SetPixel(3, 4, RGBToColor(0, 0, 255));
-    QApplication::processEvents();
+    ProcessMessagesForAFrame();
     EXPECT_EQ(counter.paints, 2);
     EXPECT_EQ(OnScreenAt({3, 4}), qRgb(0, 0, 255));
+}
+
+// A run writes a column of pixels every millisecond or so; painting each batch would push the
+// picture to the display server far more often than any screen shows it.
+TEST_F(ImageRepaintTest, WritesFasterThanTheScreenArePaintedOnceAFrameButKeepShowing) {
+    LoadPicture(PatternImage(20, 20));
+    ShowAndSettle();
+    ProcessMessagesForAFrame();
+    PaintCounter counter;
+    image_->Widget()->installEventFilter(&counter);
+
+    // The first write after a quiet spell shows at once.
+    image_->Canvas().SetPixel(0, 0, RGBToColor(0, 0, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(counter.paints, 1);
+
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<int> paintsSoFar;
+    for (int write = 0; write < 200; ++write) {
+        image_->Canvas().SetPixel(write % 20, write / 20 % 20, RGBToColor(write, 0, 0));
+        QApplication::processEvents();
+        paintsSoFar.push_back(counter.paints);
+        QThread::usleep(1000);
+    }
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const auto frames = elapsed / TPaintPacer::FrameInterval();
+    EXPECT_LE(counter.paints, frames + 2) << "over " << frames << " frames";
+    // Still redrawn while the writes go on, not only after them.
+    EXPECT_GE(paintsSoFar[paintsSoFar.size() / 2], 3);
+    EXPECT_GE(counter.paints, 6);
+
+    image_->Canvas().SetPixel(7, 7, RGBToColor(0, 0, 250));
+    ProcessMessagesForAFrame();
+    EXPECT_EQ(OnScreenAt({7, 7}), qRgb(0, 0, 250)) << "the last write was never painted";
 }
 
 TEST_F(ImageRepaintTest, NewPictureIsShownAndItsCanvasIsFollowed) {
     LoadPicture(PatternImage(20, 20), "first.bmp");
     ShowAndSettle();
     LoadPicture(PatternImage(12, 12), "second.bmp");
-    QApplication::processEvents();
+    ProcessMessagesForAFrame();
     EXPECT_EQ(OnScreenAt({15, 15}), ToQColor(kFormColour).rgb());
     image_->Canvas().SetPixel(11, 11, RGBToColor(9, 9, 9));
-    QApplication::processEvents();
+    ProcessMessagesForAFrame();
     EXPECT_EQ(OnScreenAt({11, 11}), qRgb(9, 9, 9));
 }
 

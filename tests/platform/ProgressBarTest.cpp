@@ -1,13 +1,18 @@
+#include <chrono>
 #include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEvent>
 #include <QProgressBar>
+#include <QThread>
 
 #include "ComCtrls.h"
 #include "Exceptions.h"
 #include "Forms.h"
+#include "PaintPacer.h"
 
 namespace {
 
@@ -76,6 +81,15 @@ const BarCase kBarCases[] = {
 
 class ProgressBarTest : public ::testing::TestWithParam<BarCase> {};
 
+// Long enough for a change held back to the next frame of the screen to be shown.
+void ProcessMessagesForTwoFrames() {
+    const auto end = std::chrono::steady_clock::now() + 2 * TPaintPacer::FrameInterval();
+    while (std::chrono::steady_clock::now() < end) {
+        QApplication::processEvents();
+        QThread::usleep(500);
+    }
+}
+
 TEST_P(ProgressBarTest, KeepsPositionInsideTheRangeAndShowsIt) {
     TForm form;
     auto* bar = new TProgressBar(&form);
@@ -84,6 +98,7 @@ TEST_P(ProgressBarTest, KeepsPositionInsideTheRangeAndShowsIt) {
     EXPECT_EQ(bar->Max(), GetParam().max);
     EXPECT_EQ(bar->Position(), GetParam().position);
 
+    ProcessMessagesForTwoFrames();
     const auto* shown = static_cast<QProgressBar*>(bar->Widget());
     // Never Qt's busy animation, which an empty Qt range would show.
     EXPECT_LT(shown->minimum(), shown->maximum());
@@ -114,6 +129,52 @@ TEST(ProgressBarRangeTest, ShowsNoPercentageText) {
     TForm form;
     auto* bar = new TProgressBar(&form);
     EXPECT_FALSE(static_cast<QProgressBar*>(bar->Widget())->isTextVisible());
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+  public:
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return false;
+    }
+};
+
+// Qt repaints a bar on the spot whenever its value moves a pixel; stepped once a column during a
+// run, that is several times a frame of the screen.
+TEST(ProgressBarPaintTest, StepsFasterThanTheScreenArePaintedOnceAFrame) {
+    TForm form;
+    form.SetClientSize(400, 40);
+    auto* bar = new TProgressBar(&form);
+    bar->SetBounds(0, 0, 400, 20);
+    bar->SetMax(200);
+    form.Show();
+    ProcessMessagesForTwoFrames();
+    PaintCounter counter;
+    bar->Widget()->installEventFilter(&counter);
+    const auto* shown = static_cast<QProgressBar*>(bar->Widget());
+
+    const auto start = std::chrono::steady_clock::now();
+    for (int column = 0; column < 200; ++column) {
+        bar->StepBy(1);
+        EXPECT_EQ(bar->Position(), column + 1);
+        QApplication::processEvents();
+        QThread::usleep(1000);
+    }
+    const auto frames = (std::chrono::steady_clock::now() - start) / TPaintPacer::FrameInterval();
+    EXPECT_LE(counter.paints, frames + 2) << "over " << frames << " frames";
+    EXPECT_GE(counter.paints, 6) << "the bar stood still while it was stepped";
+
+    ProcessMessagesForTwoFrames();
+    EXPECT_EQ(shown->value(), 200) << "the last step was never shown";
+    bar->SetPosition(0);
+    ProcessMessagesForTwoFrames();
+    EXPECT_EQ(shown->value(), 0);
 }
 
 }  // namespace

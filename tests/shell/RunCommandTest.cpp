@@ -1,7 +1,11 @@
 // The Run command on the real form: what it paints, how the bar and the count field behave, and
 // how it treats the count field's text.
+#include <algorithm>
+#include <chrono>
+
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -16,6 +20,14 @@ using testpictures::Scrambled;
 namespace {
 
 class RunCommand : public FormFixture {};
+
+// Long enough for changes held back to the next frame of the screen to be shown.
+void ProcessMessagesForAWhile() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (std::chrono::steady_clock::now() < end) {
+        QApplication::processEvents();
+    }
+}
 
 void ClickWithMouse(TButton* button) {
     QTest::mouseClick(button->Widget(), Qt::LeftButton);
@@ -108,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PeriodCase{"Side256InRunsOf100And92", 256, {"100", "92"}}),
     [](const ::testing::TestParamInfo<PeriodCase>& info) { return info.param.Name; });
 
-TEST_F(RunCommand, BarAdvancesOncePerColumnByOneWhilePixelsArePainted) {
+TEST_F(RunCommand, BarAdvancesOncePerColumnByOneWhilePixelsArePaintedAndShowsItsSteps) {
     const bmp::Image loaded = DistinctColours(16, 16);
     Load(WritePicture("bar.bmp", loaded));
     auto* bar = qobject_cast<QProgressBar*>(form->ProgressBar1->Widget());
@@ -124,18 +136,28 @@ TEST_F(RunCommand, BarAdvancesOncePerColumnByOneWhilePixelsArePainted) {
         barAtWrite.push_back(form->ProgressBar1->Position());
         display(x, y, colour);
     };
+    // A person reads the notice for far longer than a frame; the bar is full by then.
+    int shownWhileNoticeIsUp = -1;
+    user->OnMessage = [&](const ShownMessage&) {
+        ProcessMessagesForAWhile();
+        shownWhileNoticeIsUp = bar->value();
+    };
 
     RunWith("3");
 
-    std::vector<int> expectedShown;
     std::vector<int> expectedAtWrite;
     for (int column = 0; column < 16; ++column) {
-        expectedShown.push_back(column + 1);
         expectedAtWrite.insert(expectedAtWrite.end(), 16, column);
     }
-    expectedShown.push_back(0);
-    EXPECT_EQ(shownValues, expectedShown);
     EXPECT_EQ(barAtWrite, expectedAtWrite);
+    // The bar on screen follows once a frame, so it may skip steps, but it only ever moves
+    // forward, is full while the notice is up and empty after it.
+    ASSERT_GE(shownValues.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(shownValues.begin(), shownValues.end() - 1));
+    EXPECT_EQ(shownWhileNoticeIsUp, 16);
+    ProcessMessagesForAWhile();
+    EXPECT_EQ(shownValues.back(), 0);
+    EXPECT_EQ(bar->value(), 0);
     EXPECT_TRUE(SameColours(Scrambled(loaded, 3), Shown()));
 }
 
