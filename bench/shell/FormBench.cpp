@@ -1,11 +1,13 @@
 // Times the real main form offscreen and prints the figures:
-//  - a Run of a 1024 x 1024 picture, count 1 and count 10^6, against 1024 x the measured length
-//    of one Sleep(1) (the one-millisecond pause per column is the design; the rest should be
-//    close to free, target ratio <= 1.25);
+//  - a Run of a 1024 x 1024 and a 256 x 256 picture, count 1 and count 10^6, against W x the
+//    measured length of one Sleep(1) (the one-millisecond pause per column is the design; the
+//    rest should be close to free, target ratio <= 1.15), offscreen and then, where xvfb-run is
+//    installed, in a real X server;
 //  - Load image of a 2048 x 2048 24-bit BMP (decode, display, grid) and its peak memory per pixel.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -15,12 +17,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "Application.h"
 #include "BmpImage.h"
+#include "PaintPacer.h"
 #include "Startup.h"
 #include "SystemCalls.h"
 #include "Unit1.h"
@@ -197,30 +201,51 @@ void BenchLoad(TForm1& form, QuickUser& user, const QTemporaryDir& folder) {
 }
 
 void BenchRun(TForm1& form, QuickUser& user, const QTemporaryDir& folder, double sleepOne) {
-    constexpr std::int32_t kSide = 1024;
-    user.fileName = WriteDistinctPicture(folder, kSide);
-    form.BitBtn1->Click();
-    for (const char* count : {"1", "1000000"}) {
-        form.Edit1->SetText(count);
-        const Clock::time_point start = Clock::now();
-        const double processorStart = ProcessorMilliseconds();
-        form.BitBtn3->Click();
-        const double run =
-            std::chrono::duration<double, std::milli>(user.lastMessageShown - start).count();
-        const double processor = ProcessorMilliseconds() - processorStart;
-        const double floor = kSide * sleepOne;
-        std::printf(
-            "Run %dx%d, count %s: %.1f ms until the notice; 1024 x Sleep(1) = %.1f ms; "
-            "ratio %.3f (target <= 1.25)\n"
-            "  beyond the pauses: %.3f ms of wall time per column; processor time "
-            "%.3f ms per column\n",
-            kSide, kSide, count, run, floor, run / floor, (run - floor) / kSide, processor / kSide);
+    std::printf("Runs on the %s platform, painting at most every %lld ms:\n",
+                QGuiApplication::platformName().toStdString().c_str(),
+                static_cast<long long>(TPaintPacer::FrameInterval().count()));
+    for (const std::int32_t side : {1024, 256}) {
+        user.fileName = WriteDistinctPicture(folder, side);
+        form.BitBtn1->Click();
+        for (const char* count : {"1", "1000000"}) {
+            form.Edit1->SetText(count);
+            const Clock::time_point start = Clock::now();
+            const double processorStart = ProcessorMilliseconds();
+            form.BitBtn3->Click();
+            const double run =
+                std::chrono::duration<double, std::milli>(user.lastMessageShown - start).count();
+            const double processor = ProcessorMilliseconds() - processorStart;
+            const double floor = side * sleepOne;
+            std::printf(
+                "Run %dx%d, count %s: %.1f ms until the notice; %d x Sleep(1) = %.1f ms; "
+                "ratio %.3f (target <= 1.15)\n"
+                "  beyond the pauses: %.3f ms of wall time per column; processor time "
+                "%.3f ms per column\n",
+                side, side, count, run, side, floor, run / floor, (run - floor) / side,
+                processor / side);
+        }
+    }
+}
+
+// The runs once more in a real X server of their own, where every repaint travels to the
+// display server: the offscreen platform hides that cost.
+void BenchRunUnderXvfb(const char* self) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+        std::printf("(xvfb-run is not installed: no runs under a real X server)\n");
+        return;
+    }
+    const std::string command = std::string("xvfb-run -a -s '-screen 0 1280x1024x24' ") +
+                                "env QT_QPA_PLATFORM=xcb '" + self + "' --runs-only";
+    std::fflush(stdout);
+    if (std::system(command.c_str()) != 0) {
+        std::printf("(the runs under Xvfb failed)\n");
     }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool runsOnly = argc > 1 && std::string(argv[1]) == "--runs-only";
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -233,7 +258,12 @@ int main(int argc, char** argv) {
 
     const double sleepOne = MeanSleepOneMilliseconds();
     std::printf("Sleep(1) lasts %.4f ms on average\n", sleepOne);
-    BenchLoad(*Form1, user, folder);
+    if (!runsOnly) {
+        BenchLoad(*Form1, user, folder);
+    }
     BenchRun(*Form1, user, folder, sleepOne);
+    if (!runsOnly) {
+        BenchRunUnderXvfb(QCoreApplication::applicationFilePath().toStdString().c_str());
+    }
     return 0;
 }
