@@ -32,7 +32,11 @@ void TPixelGrid::FreeRecords::operator()(TMappedPixel* records) const {
 
 // Neither value-initialising nor growing a vector: either writes every record a first time, and
 // the zeros faulted in page by page cost as much as the real writes that follow. Allocating first
-// makes a grid too large for memory fail before any colour is read.
+// makes a grid too large for memory fail before any colour is read. No large pages are asked for:
+// the records are written and read in order, where small pages cost nothing, and a virtual
+// machine that takes freed memory back (free page reporting) must find a fresh 2 MB page anew on
+// every first touch, which measured four times slower than small pages from the system's
+// leftovers.
 void TPixelGrid::Allocate() {
     const std::size_t count = RecordCount();
     if (count > PTRDIFF_MAX / sizeof(TMappedPixel)) {

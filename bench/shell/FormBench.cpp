@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -132,24 +133,27 @@ void BenchLoadSteps(TForm1& form, const std::string& path) {
     loaded.LoadFromFile(path);
     const double decode = MillisecondsSince(start);
 
+    const std::int32_t side = loaded.Width();
     start = Clock::now();
-    form.Image1->Picture().Assign(loaded);
+    form.Image1->Picture().TakeFrom(loaded);
     const double display = MillisecondsSince(start);
 
     start = Clock::now();
-    TCanvas& canvas = form.Image1->Canvas();
-    const std::unique_ptr<TPixelGrid> grid = BuildPixelGrid(
-        loaded.Width(), loaded.Height(),
-        [&canvas](std::int32_t column, std::int32_t row) { return canvas.GetPixel(column, row); });
+    const TBitmap& bitmap = form.Image1->Picture().Bitmap();
+    const std::unique_ptr<TPixelGrid> grid = BuildPixelGridByColumns(
+        side, side, [&bitmap](std::int32_t first, std::int32_t columns, std::span<TColor> colours) {
+            bitmap.ReadColumns(first, columns, colours);
+        });
     const double build = MillisecondsSince(start);
+    TCanvas& canvas = form.Image1->Canvas();
 
     // The grid reads the picture column by column, as its records are ordered, while the bitmap
     // keeps it row by row. Reading it both ways through the canvas shows what that order costs.
-    const auto readAll = [&canvas, &loaded](bool columnByColumn) {
+    const auto readAll = [&canvas, side](bool columnByColumn) {
         const Clock::time_point begin = Clock::now();
         TColor sum = 0;
-        for (std::int32_t outer = 0; outer < loaded.Width(); ++outer) {
-            for (std::int32_t inner = 0; inner < loaded.Height(); ++inner) {
+        for (std::int32_t outer = 0; outer < side; ++outer) {
+            for (std::int32_t inner = 0; inner < side; ++inner) {
                 sum +=
                     columnByColumn ? canvas.GetPixel(outer, inner) : canvas.GetPixel(inner, outer);
             }
@@ -158,14 +162,13 @@ void BenchLoadSteps(TForm1& form, const std::string& path) {
         return sum == 1 ? -elapsed : elapsed;  // uses the sum, so the reads cannot be left out
     };
     start = Clock::now();
-    const std::unique_ptr<TPixelGrid> blankGrid = BuildPixelGrid(
-        loaded.Width(), loaded.Height(), [](std::int32_t, std::int32_t) { return TColor{0}; });
+    const auto blankGrid = std::make_unique<TPixelGrid>(side, side);
     const double buildBlank = MillisecondsSince(start);
     const double readColumns = readAll(true);
     const double readRows = readAll(false);
     std::printf(
-        "  its steps: read and decode the file %.1f ms; copy into the image and its "
-        "display %.1f ms; build the grid %.1f ms\n"
+        "  its steps: read and decode the file %.1f ms; move into the image and make its "
+        "display copy %.1f ms; build the grid %.1f ms\n"
         "  every pixel read through the canvas: column by column %.1f ms, row by row "
         "%.1f ms\n"
         "  a grid of one colour, reading no picture: %.1f ms\n",
