@@ -212,12 +212,13 @@ struct LoadFigures {
     double PeakBytes = 0;
 };
 
-LoadFigures LoadOnce(TForm1& form, QuickUser& user, const std::string& path) {
-    user.fileName = path;
+// The file is opened as a drop or the command line opens it, which is Load image without its
+// dialog: the dialog's own time (printed first) is the user's, not the load's.
+LoadFigures LoadOnce(TForm1& form, const std::string& path) {
     ResetPeakMemory();
     const long residentBefore = StatusKilobytes("VmRSS");
     const Clock::time_point start = Clock::now();
-    form.BitBtn1->Click();
+    form.OpenPictureFiles({path});
     LoadFigures figures;
     figures.Milliseconds = MillisecondsSince(start);
     figures.PeakBytes = static_cast<double>(StatusKilobytes("VmHWM") - residentBefore) * 1024.0;
@@ -244,7 +245,7 @@ void BenchLoadAgainstCopy(TForm1& form, QuickUser& user, const QTemporaryDir& fo
     for (int round = 0; round < kRepeats; ++round) {
         copies.push_back(CopyLikeDdMilliseconds(path, copyPath));
         LoadSmallPicture(form, user, smallPath);
-        const LoadFigures figures = LoadOnce(form, user, path);
+        const LoadFigures figures = LoadOnce(form, path);
         loads.push_back(figures.Milliseconds);
         peaks.push_back(figures.PeakBytes);
     }
@@ -269,7 +270,7 @@ void BenchLargestLoad(TForm1& form, QuickUser& user, const QTemporaryDir& folder
     const std::string path = WriteDistinctPicture(folder, kSide);
     const double copy = CopyLikeDdMilliseconds(path, folder.filePath("copy.bmp").toStdString());
     LoadSmallPicture(form, user, smallPath);
-    const LoadFigures figures = LoadOnce(form, user, path);
+    const LoadFigures figures = LoadOnce(form, path);
     const double pixels = static_cast<double>(kSide) * kSide;
     std::printf(
         "Load image %dx%d 24-bit BMP: %.1f ms; dd-style copy of the file %.1f ms; ratio %.2f\n"
