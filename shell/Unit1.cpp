@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include <span>
 #include <string>
 
 #include "Application.h"
@@ -82,25 +83,29 @@ void TForm1::LoadPictureFile(const std::string& FileName) {
 // be read from an icon or a metafile, memory for the display copy or the grid) must not leave a
 // picture on display without its grid: the previous picture, labels and grid come back before the
 // failure is reported.
-void TForm1::DisplayWithGrid(const TPicture& loaded) {
+// The pictures are moved, never copied: a copy would hold a third picture in memory at the peak
+// of the load and cost a pass over it. The previous picture keeps its bitmap and canvas while it
+// waits, so a run interrupted by this load finds them as they were if they come back.
+void TForm1::DisplayWithGrid(TPicture& loaded) {
     TPicture previous;
-    previous.Assign(Image1->Picture());
+    previous.TakeFrom(Image1->Picture());
     const std::string previousWidth = Label4->Caption();
     const std::string previousHeight = Label5->Caption();
     const std::string previousHint = Edit1->Hint();
     try {
-        Image1->Picture().Assign(loaded);
+        Image1->Picture().TakeFrom(loaded);
         const std::int32_t W = Image1->Picture().Width();
         const std::int32_t H = Image1->Picture().Height();
         Label4->SetCaption(IntToStr(W));
         Label5->SetCaption(IntToStr(H));
-        TCanvas& canvas = Image1->Canvas();
-        PixelGrid = BuildPixelGrid(W, H, [&canvas](std::int32_t column, std::int32_t row) {
-            return canvas.GetPixel(column, row);
-        });
+        const TBitmap& bitmap = Image1->Picture().Bitmap();
+        PixelGrid = BuildPixelGridByColumns(
+            W, H, [&bitmap](std::int32_t first, std::int32_t columns, std::span<TColor> colours) {
+                bitmap.ReadColumns(first, columns, colours);
+            });
         Edit1->SetHint(PeriodHint(W));
     } catch (...) {
-        Image1->Picture().Assign(previous);
+        Image1->Picture().TakeFrom(previous);
         Label4->SetCaption(previousWidth);
         Label5->SetCaption(previousHeight);
         Edit1->SetHint(previousHint);

@@ -54,7 +54,7 @@ class TForm1 : public TForm {
   private:
     void CreateComponents();
     void LoadPictureFile(const std::string& FileName);
-    void DisplayWithGrid(const TPicture& loaded);
+    void DisplayWithGrid(TPicture& loaded);
     void RunOnGrid(std::shared_ptr<TPixelGrid> grid, std::int32_t W, std::int32_t H,
                    std::int32_t count);
 

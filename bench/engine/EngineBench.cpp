@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,24 +25,36 @@
 
 namespace {
 
-std::atomic<std::uint64_t> allocatedBytes{0};
+// Bytes held on the heap at this moment.
+std::atomic<std::uint64_t> liveBytes{0};
+
+// Each block starts with its size, so a release knows what it gives back even when the caller
+// does not say.
+constexpr std::size_t kBlockHeader = alignof(std::max_align_t);
 
 }  // namespace
 
-// Counting every allocation lets the program report what a grid really costs on the heap.
+// Counting what is held, not what was ever asked for, lets the program report what a grid really
+// costs on the heap once built, without the buffers its building needed for a moment.
 void* operator new(std::size_t size) {
-    allocatedBytes.fetch_add(size, std::memory_order_relaxed);
-    if (void* block = std::malloc(size == 0 ? 1 : size)) {
-        return block;
+    if (auto* block = static_cast<unsigned char*>(std::malloc(size + kBlockHeader))) {
+        *reinterpret_cast<std::size_t*>(block) = size;
+        liveBytes.fetch_add(size, std::memory_order_relaxed);
+        return block + kBlockHeader;
     }
     throw std::bad_alloc();
 }
 
-void operator delete(void* block) noexcept {
+void operator delete(void* pointer) noexcept {
+    if (pointer == nullptr) {
+        return;
+    }
+    auto* block = static_cast<unsigned char*>(pointer) - kBlockHeader;
+    liveBytes.fetch_sub(*reinterpret_cast<std::size_t*>(block), std::memory_order_relaxed);
     std::free(block);
 }
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
+void operator delete(void* pointer, std::size_t) noexcept {
+    operator delete(pointer);
 }
 
 namespace {
@@ -77,6 +91,25 @@ void Build(benchmark::State& state, std::int32_t n) {
     const std::vector<TColor> picture = SourcePicture(n);
     for (auto _ : state) {
         auto grid = BuildFrom(picture, n);
+        benchmark::DoNotOptimize(grid->Records().data());
+    }
+    state.SetItemsProcessed(state.iterations() * n * n);
+}
+
+// As the window builds its grid: whole columns at a time, on both processors.
+void BuildByColumns(benchmark::State& state, std::int32_t n) {
+    const std::vector<TColor> picture = SourcePicture(n);
+    const std::size_t side = static_cast<std::size_t>(n);
+    const auto read = [&picture, side](std::int32_t first, std::int32_t columns,
+                                       std::span<TColor> colours) {
+        for (std::size_t row = 0; row < side; ++row) {
+            for (std::size_t c = 0; c < static_cast<std::size_t>(columns); ++c) {
+                colours[c * side + row] = picture[row * side + static_cast<std::size_t>(first) + c];
+            }
+        }
+    };
+    for (auto _ : state) {
+        auto grid = BuildPixelGridByColumns(n, n, read);
         benchmark::DoNotOptimize(grid->Records().data());
     }
     state.SetItemsProcessed(state.iterations() * n * n);
@@ -195,6 +228,8 @@ class TRecordingReporter : public benchmark::ConsoleReporter {
             const std::string& name = run.run_name.function_name;
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
                 seconds_[name] = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+                wallSeconds_[name] =
+                    run.real_accumulated_time / static_cast<double>(run.iterations);
             } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
                 medians_[name] = run.GetAdjustedCPUTime() / UnitsPerSecond(run.time_unit);
             }
@@ -208,6 +243,13 @@ class TRecordingReporter : public benchmark::ConsoleReporter {
         }
         const auto found = seconds_.find(name);
         return found == seconds_.end() ? 0.0 : found->second;
+    }
+
+    // Wall time per run: the processor time above counts only the benchmark's own thread, which
+    // undercounts work shared with another.
+    double WallSeconds(const std::string& name) const {
+        const auto found = wallSeconds_.find(name);
+        return found == wallSeconds_.end() ? 0.0 : found->second;
     }
 
   private:
@@ -225,6 +267,7 @@ class TRecordingReporter : public benchmark::ConsoleReporter {
     }
 
     std::map<std::string, double> seconds_;
+    std::map<std::string, double> wallSeconds_;
     std::map<std::string, double> medians_;
 };
 
@@ -250,6 +293,9 @@ std::vector<toral_detail::TSquarePath> OtherPaths() {
 void RegisterAll() {
     for (const std::int32_t n : kSizes) {
         benchmark::RegisterBenchmark(Name("Build", n).c_str(), Build, n)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(Name("BuildByColumns", n).c_str(), BuildByColumns, n)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
         for (const std::int32_t count : kCounts) {
@@ -281,9 +327,9 @@ void RegisterAll() {
 // Heap bytes per pixel of a freshly built grid, without the fixed-size grid object itself.
 double GridBytesPerPixel(std::int32_t n) {
     const std::vector<TColor> picture = SourcePicture(n);
-    const std::uint64_t before = allocatedBytes.load();
+    const std::uint64_t before = liveBytes.load();
     auto grid = BuildFrom(picture, n);
-    const std::uint64_t after = allocatedBytes.load();
+    const std::uint64_t after = liveBytes.load();
     const std::uint64_t total = after - before;
     std::printf("  grid heap bytes, N = %d: %llu (%zu of them the grid object)\n", n,
                 static_cast<unsigned long long>(total), sizeof(TPixelGrid));
@@ -302,8 +348,11 @@ void PrintRatio(const char* what, double ratio, const char* target, bool met) {
 void PrintSummary(const TRecordingReporter& times) {
     std::printf("\nSummary (CPU time per run)\n");
     for (const std::int32_t n : kSizes) {
+        const double pixels = static_cast<double>(n) * n;
         std::printf("  build time per pixel, N = %-5d %29.2f ns\n", n,
-                    times.Seconds(Name("Build", n)) * 1e9 / (static_cast<double>(n) * n));
+                    times.Seconds(Name("Build", n)) * 1e9 / pixels);
+        std::printf("  build by columns, wall time per pixel, N = %-5d %12.2f ns\n", n,
+                    times.WallSeconds(Name("BuildByColumns", n)) * 1e9 / pixels);
     }
     const double bytes = GridBytesPerPixel(4096);
     PrintRatio("grid bytes per pixel, N = 4096", bytes, "<= 24", bytes <= 24.0);

@@ -3,16 +3,22 @@
 //    measured length of one Sleep(1) (the one-millisecond pause per column is the design; the
 //    rest should be close to free, target ratio <= 1.15), offscreen and then, where xvfb-run is
 //    installed, in a real X server;
-//  - Load image of a 2048 x 2048 24-bit BMP (decode, display, grid) and its peak memory per pixel.
+//  - Load image of 2048 x 2048 and 4096 x 4096 24-bit BMP files against a dd-style copy of the
+//    same file (target ratio <= 6), its steps (decode, display, grid) and its peak memory per
+//    pixel; 8192 x 8192 too when TORVELLE_BENCH_8192 is set.
+#include <fcntl.h>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -128,24 +134,27 @@ void BenchLoadSteps(TForm1& form, const std::string& path) {
     loaded.LoadFromFile(path);
     const double decode = MillisecondsSince(start);
 
+    const std::int32_t side = loaded.Width();
     start = Clock::now();
-    form.Image1->Picture().Assign(loaded);
+    form.Image1->Picture().TakeFrom(loaded);
     const double display = MillisecondsSince(start);
 
     start = Clock::now();
-    TCanvas& canvas = form.Image1->Canvas();
-    const std::unique_ptr<TPixelGrid> grid = BuildPixelGrid(
-        loaded.Width(), loaded.Height(),
-        [&canvas](std::int32_t column, std::int32_t row) { return canvas.GetPixel(column, row); });
+    const TBitmap& bitmap = form.Image1->Picture().Bitmap();
+    const std::unique_ptr<TPixelGrid> grid = BuildPixelGridByColumns(
+        side, side, [&bitmap](std::int32_t first, std::int32_t columns, std::span<TColor> colours) {
+            bitmap.ReadColumns(first, columns, colours);
+        });
     const double build = MillisecondsSince(start);
+    TCanvas& canvas = form.Image1->Canvas();
 
     // The grid reads the picture column by column, as its records are ordered, while the bitmap
     // keeps it row by row. Reading it both ways through the canvas shows what that order costs.
-    const auto readAll = [&canvas, &loaded](bool columnByColumn) {
+    const auto readAll = [&canvas, side](bool columnByColumn) {
         const Clock::time_point begin = Clock::now();
         TColor sum = 0;
-        for (std::int32_t outer = 0; outer < loaded.Width(); ++outer) {
-            for (std::int32_t inner = 0; inner < loaded.Height(); ++inner) {
+        for (std::int32_t outer = 0; outer < side; ++outer) {
+            for (std::int32_t inner = 0; inner < side; ++inner) {
                 sum +=
                     columnByColumn ? canvas.GetPixel(outer, inner) : canvas.GetPixel(inner, outer);
             }
@@ -154,50 +163,142 @@ void BenchLoadSteps(TForm1& form, const std::string& path) {
         return sum == 1 ? -elapsed : elapsed;  // uses the sum, so the reads cannot be left out
     };
     start = Clock::now();
-    const std::unique_ptr<TPixelGrid> blankGrid = BuildPixelGrid(
-        loaded.Width(), loaded.Height(), [](std::int32_t, std::int32_t) { return TColor{0}; });
+    const auto blankGrid = std::make_unique<TPixelGrid>(side, side);
     const double buildBlank = MillisecondsSince(start);
     const double readColumns = readAll(true);
     const double readRows = readAll(false);
     std::printf(
-        "  its steps: read and decode the file %.1f ms; copy into the image and its "
-        "display %.1f ms; build the grid %.1f ms\n"
+        "  its steps: read and decode the file %.1f ms; move into the image and make its "
+        "display copy %.1f ms; build the grid %.1f ms\n"
         "  every pixel read through the canvas: column by column %.1f ms, row by row "
         "%.1f ms\n"
         "  a grid of one colour, reading no picture: %.1f ms\n",
         decode, display, build, readColumns, readRows, buildBlank);
 }
 
-void BenchLoad(TForm1& form, QuickUser& user, const QTemporaryDir& folder) {
-    constexpr std::int32_t kSide = 2048;
-    const std::string path = WriteDistinctPicture(folder, kSide);
+// A copy of the file as `dd bs=4M conv=fsync` makes it: 4 MiB reads and writes, then the copy
+// forced to disk. The floor a load is held against, measured on the same file in the same run.
+double CopyLikeDdMilliseconds(const std::string& from, const std::string& to) {
+    const Clock::time_point start = Clock::now();
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (in < 0 || out < 0) {
+        std::fprintf(stderr, "cannot copy %s\n", from.c_str());
+        std::exit(1);
+    }
+    std::vector<char> block(std::size_t{4} << 20);
+    for (ssize_t got; (got = ::read(in, block.data(), block.size())) > 0;) {
+        if (::write(out, block.data(), static_cast<std::size_t>(got)) != got) {
+            std::fprintf(stderr, "cannot write %s\n", to.c_str());
+            std::exit(1);
+        }
+    }
+    ::fsync(out);
+    ::close(out);
+    ::close(in);
+    const double elapsed = MillisecondsSince(start);
+    ::unlink(to.c_str());
+    return elapsed;
+}
 
-    user.fileName.clear();
-    Clock::time_point start = Clock::now();
-    form.BitBtn1->Click();
-    const double dialogOnly = MillisecondsSince(start);
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
-    user.fileName = path;
+// One Load image through the form: its time, and how far resident memory rose above what the
+// process held just before.
+struct LoadFigures {
+    double Milliseconds = 0;
+    double PeakBytes = 0;
+};
+
+// The file is opened as a drop or the command line opens it, which is Load image without its
+// dialog: the dialog's own time (printed first) is the user's, not the load's.
+LoadFigures LoadOnce(TForm1& form, const std::string& path) {
     ResetPeakMemory();
     const long residentBefore = StatusKilobytes("VmRSS");
-    start = Clock::now();
-    const double processorStart = ProcessorMilliseconds();
-    form.BitBtn1->Click();
-    const double load = MillisecondsSince(start);
-    const double loadProcessor = ProcessorMilliseconds() - processorStart;
-    const long peak = StatusKilobytes("VmHWM");
-    const long residentAfter = StatusKilobytes("VmRSS");
-    const double pixels = static_cast<double>(kSide) * kSide;
+    const Clock::time_point start = Clock::now();
+    form.OpenPictureFiles({path});
+    LoadFigures figures;
+    figures.Milliseconds = MillisecondsSince(start);
+    figures.PeakBytes = static_cast<double>(StatusKilobytes("VmHWM") - residentBefore) * 1024.0;
+    return figures;
+}
 
+// Each measured load starts from a form showing a small picture, so the one before it leaves
+// nothing large to free or to keep: the peak is the load's own.
+void LoadSmallPicture(TForm1& form, QuickUser& user, const std::string& smallPath) {
+    user.fileName = smallPath;
+    form.BitBtn1->Click();
+}
+
+// Loads of a side x side 24-bit picture against copies of its file, taken in turns so that both
+// see the same machine; the medians, their ratio and the load's peak memory per pixel.
+void BenchLoadAgainstCopy(TForm1& form, QuickUser& user, const QTemporaryDir& folder,
+                          std::int32_t side, const std::string& smallPath) {
+    constexpr int kRepeats = 5;
+    const std::string path = WriteDistinctPicture(folder, side);
+    const std::string copyPath = folder.filePath("copy.bmp").toStdString();
+    std::vector<double> copies;
+    std::vector<double> loads;
+    std::vector<double> peaks;
+    for (int round = 0; round < kRepeats; ++round) {
+        copies.push_back(CopyLikeDdMilliseconds(path, copyPath));
+        LoadSmallPicture(form, user, smallPath);
+        const LoadFigures figures = LoadOnce(form, path);
+        loads.push_back(figures.Milliseconds);
+        peaks.push_back(figures.PeakBytes);
+    }
+    const double pixels = static_cast<double>(side) * side;
+    const double copy = Median(copies);
+    const double load = Median(loads);
     std::printf(
-        "Load image %dx%d 24-bit BMP: %.1f ms, %.1f ms of processor time (the file "
-        "dialog alone: %.1f ms)\n",
-        kSide, kSide, load, loadProcessor, dialogOnly);
-    std::printf("  peak memory above the start of the load: %.1f MB = %.1f bytes per pixel\n",
-                (peak - residentBefore) / 1024.0, (peak - residentBefore) * 1024.0 / pixels);
-    std::printf("  kept after the load (picture, display copy, grid): %.1f bytes per pixel\n",
-                (residentAfter - residentBefore) * 1024.0 / pixels);
+        "Load image %dx%d 24-bit BMP (%.1f MB), median of %d: %.1f ms (%.1f to %.1f); "
+        "dd-style copy of the file %.1f ms; ratio %.2f (target <= 6)\n",
+        side, side, static_cast<double>(std::filesystem::file_size(path)) / 1e6, kRepeats, load,
+        *std::min_element(loads.begin(), loads.end()),
+        *std::max_element(loads.begin(), loads.end()), copy, load / copy);
+    std::printf("  peak memory of the load: %.1f MB = %.1f bytes per pixel (median)\n",
+                Median(peaks) / 1e6, Median(peaks) / pixels);
     BenchLoadSteps(form, path);
+}
+
+// 8192 x 8192 takes about 2.5 GB, more than a small machine has to spare: only on request.
+void BenchLargestLoad(TForm1& form, QuickUser& user, const QTemporaryDir& folder,
+                      const std::string& smallPath) {
+    constexpr std::int32_t kSide = 8192;
+    const std::string path = WriteDistinctPicture(folder, kSide);
+    const double copy = CopyLikeDdMilliseconds(path, folder.filePath("copy.bmp").toStdString());
+    LoadSmallPicture(form, user, smallPath);
+    const LoadFigures figures = LoadOnce(form, path);
+    const double pixels = static_cast<double>(kSide) * kSide;
+    std::printf(
+        "Load image %dx%d 24-bit BMP: %.1f ms; dd-style copy of the file %.1f ms; ratio %.2f\n"
+        "  peak memory of the load: %.1f MB = %.1f bytes per pixel\n",
+        kSide, kSide, figures.Milliseconds, copy, figures.Milliseconds / copy,
+        figures.PeakBytes / 1e6, figures.PeakBytes / pixels);
+    LoadSmallPicture(form, user, smallPath);
+    std::filesystem::remove(path);
+}
+
+void BenchLoad(TForm1& form, QuickUser& user, const QTemporaryDir& folder) {
+    const std::string smallPath = WriteDistinctPicture(folder, 16);
+    user.fileName.clear();
+    const Clock::time_point start = Clock::now();
+    form.BitBtn1->Click();
+    std::printf("The file dialog alone, cancelled: %.1f ms\n", MillisecondsSince(start));
+    for (const std::int32_t side : {2048, 4096}) {
+        BenchLoadAgainstCopy(form, user, folder, side, smallPath);
+    }
+    if (qEnvironmentVariableIsSet("TORVELLE_BENCH_8192")) {
+        BenchLargestLoad(form, user, folder, smallPath);
+    } else {
+        std::printf(
+            "  (TORVELLE_BENCH_8192=1 adds a load of 8192 x 8192, which needs about "
+            "2.5 GB)\n");
+    }
+    LoadSmallPicture(form, user, smallPath);
 }
 
 void BenchRun(TForm1& form, QuickUser& user, const QTemporaryDir& folder, double sleepOne) {

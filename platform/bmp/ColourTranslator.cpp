@@ -97,6 +97,49 @@ void ColourTranslator::BuildChannels(const ChannelMasks& masks) {
     BuildChannelValues(blue_, 0);
     keptBits_ = ValueForByCodec(0, 0xFFFFFFFF) & ~(masks.Red | masks.Green | masks.Blue);
     encode_ = Encode::Channels;
+    rgbBytes_ = ChannelsAreTheRgbBytes();
+}
+
+// Judged from the tables the codec filled, not from the masks alone, so the short cut gives the
+// codec's answer by construction.
+bool ColourTranslator::ChannelsAreTheRgbBytes() const {
+    if (decode_ != Decode::Channels || red_.mask != 0x00FF0000 || green_.mask != 0x0000FF00 ||
+        blue_.mask != 0x000000FF) {
+        return false;
+    }
+    for (std::uint32_t level = 0; level < 256; ++level) {
+        if (red_.colours[level] != level || green_.colours[level] != level << 8 ||
+            blue_.colours[level] != level << 16) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ColourTranslator::ColoursOf(const std::uint32_t* values, std::size_t count, TColor* out,
+                                 std::size_t outStride) const {
+    if (rgbBytes_) {
+        for (std::size_t i = 0; i < count; ++i) {
+            out[i * outStride] = SwapRedAndBlue(values[i] & 0x00FFFFFF);
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        out[i * outStride] = ColourOf(values[i]);
+    }
+}
+
+void ColourTranslator::OpaqueRgbsOf(const std::uint32_t* values, std::size_t count,
+                                    std::uint32_t* out) const {
+    if (rgbBytes_) {
+        for (std::size_t i = 0; i < count; ++i) {
+            out[i] = 0xFF000000u | values[i];
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        out[i] = 0xFF000000u | RgbOf(values[i]);
+    }
 }
 
 // Fills the channel's colour table; false when the channel cannot be read through a table

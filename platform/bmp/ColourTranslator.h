@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +33,14 @@ class ColourTranslator {
 
     // The same colour as 0x00RRGGBB, the order of the file and of Qt's pixels.
     std::uint32_t RgbOf(std::uint32_t value) const { return SwapRedAndBlue(ColourOf(value)); }
+
+    // ColourOf of `count` values, the i-th written to out[i * outStride]: a strided output lets a
+    // caller turn rows into columns on the way.
+    void ColoursOf(const std::uint32_t* values, std::size_t count, TColor* out,
+                   std::size_t outStride) const;
+
+    // RgbOf of `count` values with the high byte set, as an opaque Qt pixel, side by side.
+    void OpaqueRgbsOf(const std::uint32_t* values, std::size_t count, std::uint32_t* out) const;
 
     // `previous` is taken by reference and read only when its bits are kept (alpha) or the
     // codec must choose: a canvas writing pixels all over a large picture would otherwise wait
@@ -89,6 +98,7 @@ class ColourTranslator {
 
     void BuildIndexed();
     void BuildChannels(const ChannelMasks& masks);
+    bool ChannelsAreTheRgbBytes() const;
     bool BuildChannelColours(Channel& channel, std::uint32_t mask, TColor component);
     void BuildChannelValues(Channel& channel, int levelShift);
     bool BuildPaletteTables(std::uint32_t seed);
@@ -105,6 +115,9 @@ class ColourTranslator {
     Channel green_;
     Channel blue_;
     std::uint32_t keptBits_ = 0;
+    // The stored value's low three bytes are the colour's red, green and blue as they are (24-bit
+    // pictures, 32-bit ones with the usual masks): whole rows translate without table look-ups.
+    bool rgbBytes_ = false;
 };
 
 }  // namespace bmp

@@ -1,4 +1,5 @@
 #include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "BitmapState.h"
@@ -96,11 +97,28 @@ const bmp::Image& TBitmap::Image() const {
 
 void TBitmap::CopyOpaqueRgb(std::uint32_t* pixels, std::size_t stride) const {
     const bmp::Image& image = state_->image;
+    const std::size_t width = static_cast<std::size_t>(image.Width);
     const std::uint32_t* stored = image.Values.data();
-    for (std::int32_t y = 0; y < image.Height; ++y, pixels += stride) {
-        for (std::int32_t x = 0; x < image.Width; ++x, ++stored) {
-            pixels[x] = 0xFF000000u | state_->colours.RgbOf(*stored);
-        }
+    for (std::int32_t y = 0; y < image.Height; ++y, pixels += stride, stored += width) {
+        state_->colours.OpaqueRgbsOf(stored, width, pixels);
+    }
+}
+
+// Row by row, a short piece of each: the picture is stored by rows, and every piece read uses
+// whole cache lines of it while the columns fill side by side.
+void TBitmap::ReadColumns(std::int32_t firstColumn, std::int32_t columns,
+                          std::span<TColor> colours) const {
+    const bmp::Image& image = state_->image;
+    const std::size_t width = static_cast<std::size_t>(image.Width);
+    const std::size_t height = static_cast<std::size_t>(image.Height);
+    const std::size_t count = static_cast<std::size_t>(columns);
+    if (firstColumn < 0 || columns < 0 || static_cast<std::size_t>(firstColumn) + count > width ||
+        colours.size() < count * height) {
+        throw std::out_of_range("no such columns in the bitmap, or no room for their colours");
+    }
+    const std::uint32_t* stored = image.Values.data() + static_cast<std::size_t>(firstColumn);
+    for (std::size_t row = 0; row < height; ++row, stored += width) {
+        state_->colours.ColoursOf(stored, count, colours.data() + row, height);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ class TBitmap : public TGraphic {
     // Writes what every pixel shows as 0xFFRRGGBB, row by row from the top, each row starting
     // `stride` pixels after the one before; the rows must hold Width() pixels.
     void CopyOpaqueRgb(std::uint32_t* pixels, std::size_t stride) const;
+    // The colours the canvas reads in `columns` whole columns from `firstColumn` on, column after
+    // column, each from the top: (firstColumn + c, row) goes to colours[c * Height() + row], which
+    // must have room for them all. Reads only, so several threads may call it at once.
+    void ReadColumns(std::int32_t firstColumn, std::int32_t columns,
+                     std::span<TColor> colours) const;
 
   private:
     friend class TCanvas;
@@ -129,6 +135,9 @@ class TPicture {
     static std::optional<PictureSize> SizeFromHeaders(const std::string& fileName);
     // Copies the other picture's graphic (or emptiness) into this one.
     void Assign(const TPicture& other);
+    // Moves the other picture's graphic (or emptiness) into this one without copying it, leaving
+    // the other empty; both pictures' OnChange fire, the other's first. A bitmap keeps its canvas.
+    void TakeFrom(TPicture& other);
 
     std::int32_t Width() const;   // 0 while empty
     std::int32_t Height() const;  // 0 while empty
@@ -139,6 +148,8 @@ class TPicture {
     // The bitmap's canvas; throws EInvalidOperation("Can only modify an image if it contains a
     // bitmap") for an icon, a metafile or an empty picture.
     TCanvas& Canvas();
+    // The bitmap held; throws as Canvas does for anything else.
+    TBitmap& Bitmap();
 
     // Called after the graphic was replaced (load, assign).
     std::function<void()> OnChange;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "BmpErrors.h"
 #include "Exceptions.h"
@@ -75,6 +76,20 @@ void TPicture::Assign(const TPicture& other) {
     }
 }
 
+void TPicture::TakeFrom(TPicture& other) {
+    if (&other == this) {
+        return;
+    }
+    std::unique_ptr<TGraphic> taken = std::move(other.graphic_);
+    if (other.OnChange) {
+        other.OnChange();
+    }
+    graphic_ = std::move(taken);
+    if (OnChange) {
+        OnChange();
+    }
+}
+
 std::int32_t TPicture::Width() const {
     return graphic_ ? graphic_->Width() : 0;
 }
@@ -94,9 +109,13 @@ void TPicture::SaveToFile(const std::string& fileName) const {
 }
 
 TCanvas& TPicture::Canvas() {
+    return Bitmap().Canvas();
+}
+
+TBitmap& TPicture::Bitmap() {
     auto* bitmap = dynamic_cast<TBitmap*>(graphic_.get());
     if (bitmap == nullptr) {
         throw EInvalidOperation("Can only modify an image if it contains a bitmap");
     }
-    return bitmap->Canvas();
+    return *bitmap;
 }

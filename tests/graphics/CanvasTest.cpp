@@ -4,7 +4,10 @@
 #include <climits>
 #include <filesystem>
 #include <random>
+#include <stdexcept>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "Exceptions.h"
 #include "Graphics.h"
@@ -132,6 +135,48 @@ TEST_P(CanvasLayout, SurvivesSavingAndLoading) {
     }
 }
 
+// Whole columns at a time, as the grid reads them: every piece gives what the canvas reads pixel
+// by pixel, including where values carry bits outside the colour (alpha) and where the colour is
+// only the codec's to tell.
+TEST_P(CanvasLayout, ReadColumnsGivesWhatTheCanvasReads) {
+    const std::int32_t side = Image().Width;
+    const std::size_t height = static_cast<std::size_t>(Image().Height);
+    for (const auto& [first, columns] :
+         {std::pair{0, side}, std::pair{5, 16}, std::pair{side - 1, 1}, std::pair{3, 0}}) {
+        std::vector<TColor> colours(static_cast<std::size_t>(columns) * height + 1, 0xDEADBEEF);
+        bitmap_.ReadColumns(first, columns, colours);
+        for (std::int32_t c = 0; c < columns; ++c) {
+            for (std::size_t row = 0; row < height; ++row) {
+                ASSERT_EQ(colours[static_cast<std::size_t>(c) * height + row],
+                          canvas_.GetPixel(first + c, static_cast<std::int32_t>(row)))
+                    << "column " << first + c << " row " << row;
+            }
+        }
+        EXPECT_EQ(colours.back(), 0xDEADBEEF) << "wrote past the columns asked for";
+    }
+}
+
+// The display copy: what the canvas reads, opaque, in Qt's order, each row at its stride and
+// nothing written in the gap after it.
+TEST_P(CanvasLayout, CopyOpaqueRgbShowsWhatTheCanvasReads) {
+    const std::size_t width = static_cast<std::size_t>(Image().Width);
+    const std::size_t stride = width + 3;
+    std::vector<std::uint32_t> pixels(stride * static_cast<std::size_t>(Image().Height),
+                                      0x12345678);
+    bitmap_.CopyOpaqueRgb(pixels.data(), stride);
+    for (std::int32_t y = 0; y < Image().Height; ++y) {
+        for (std::size_t x = 0; x < stride; ++x) {
+            const std::uint32_t shown = pixels[static_cast<std::size_t>(y) * stride + x];
+            if (x >= width) {
+                ASSERT_EQ(shown, 0x12345678u) << "wrote into the gap of row " << y;
+                continue;
+            }
+            ASSERT_EQ(shown, 0xFF000000u | ToRgb(canvas_.GetPixel(static_cast<std::int32_t>(x), y)))
+                << "at " << x << "," << y << " value " << Value(static_cast<std::int32_t>(x), y);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, CanvasLayout, ::testing::ValuesIn(AllLayouts()),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -242,6 +287,42 @@ INSTANTIATE_TEST_SUITE_P(
                                        i.Values = {0, 1, 1, 1, 1, 0};
                                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct ColumnsOutside {
+    const char* Name;
+    std::int32_t First;
+    std::int32_t Columns;
+    std::size_t Room;  // colours the buffer holds, for a 6 x 4 picture
+};
+
+void PrintTo(const ColumnsOutside& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class BitmapReadColumnsRefused : public ::testing::TestWithParam<ColumnsOutside> {};
+
+// A piece of the grid's reading that strays outside the picture or its buffer is refused before
+// anything is read or written, rather than read from or written past the end.
+TEST_P(BitmapReadColumnsRefused, OutsideThePictureOrItsBuffer) {
+    bmp::Image image;
+    image.Width = 6;
+    image.Height = 4;
+    image.BitsPerPixel = 24;
+    image.Values.assign(24, 0x123456);
+    const TBitmap bitmap(std::move(image));
+    std::vector<TColor> colours(GetParam().Room, 7);
+    EXPECT_THROW(bitmap.ReadColumns(GetParam().First, GetParam().Columns, colours),
+                 std::out_of_range);
+    EXPECT_EQ(colours, std::vector<TColor>(GetParam().Room, 7));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, BitmapReadColumnsRefused,
+                         ::testing::Values(ColumnsOutside{"NegativeFirst", -1, 2, 8},
+                                           ColumnsOutside{"NegativeCount", 2, -1, 8},
+                                           ColumnsOutside{"PastTheLastColumn", 5, 2, 8},
+                                           ColumnsOutside{"FarPastTheEnd", INT_MAX, 1, 4},
+                                           ColumnsOutside{"BufferOneShort", 1, 2, 7}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(Bitmap, SavesNothingWhenEmpty) {
     const std::string fileName = ::testing::TempDir() + "empty-bitmap.bmp";

@@ -374,4 +374,41 @@ TEST_F(PictureAssign, ToItselfKeepsThePicture) {
     EXPECT_EQ(copy_.Canvas().GetPixel(7, 5), colour);
 }
 
+// Taking moves the very graphic, so a bitmap keeps its canvas and whatever listens to it, and
+// each picture hears of its change, the one emptied first.
+TEST_F(PictureAssign, TakeFromMovesTheGraphicAndEmptiesTheOther) {
+    std::vector<std::string> heard;
+    source_.OnChange = [&heard] { heard.push_back("source"); };
+    copy_.OnChange = [&heard] { heard.push_back("copy"); };
+    TGraphic* const graphic = source_.Graphic();
+    TCanvas* const canvas = &source_.Canvas();
+    const TColor colour = source_.Canvas().GetPixel(7, 5);
+
+    copy_.TakeFrom(source_);
+
+    EXPECT_EQ(copy_.Graphic(), graphic);
+    EXPECT_EQ(&copy_.Canvas(), canvas);
+    EXPECT_EQ(copy_.Canvas().GetPixel(7, 5), colour);
+    EXPECT_EQ(source_.Graphic(), nullptr);
+    EXPECT_EQ(source_.Width(), 0);
+    EXPECT_EQ(heard, (std::vector<std::string>{"source", "copy"}));
+}
+
+TEST_F(PictureAssign, TakeFromAnEmptyPictureEmptiesThisOne) {
+    copy_.Assign(source_);
+    TPicture empty;
+    copy_.TakeFrom(empty);
+    EXPECT_EQ(copy_.Graphic(), nullptr);
+    EXPECT_EQ(copy_.Width(), 0);
+    EXPECT_EQ(changes_, 2);
+}
+
+TEST_F(PictureAssign, TakeFromItselfKeepsThePicture) {
+    copy_.Assign(source_);
+    TGraphic* const graphic = copy_.Graphic();
+    copy_.TakeFrom(copy_);
+    EXPECT_EQ(copy_.Graphic(), graphic);
+    EXPECT_EQ(copy_.Width(), 8);
+}
+
 }  // namespace

@@ -198,8 +198,10 @@ INSTANTIATE_TEST_SUITE_P(Pixelless, LoadPixellessFirst, kPixelless, kPixellessNa
 
 // A load that runs out of memory part way reports it in words and leaves the form as it was.
 // Loading a 4096 x 4096 8-bit picture takes, beyond what the process holds before: 80 MB to read
-// and decode it, 64 MB more for the displayed copy, 64 MB for its display pixels and 384 MB for
-// its grid. Each case leaves room for the steps before the one it starves.
+// and decode it, 64 MB for its display pixels and 384 MB for its grid; the decoded picture moves
+// into the image without a copy. The first case starves the display pixels with little to spare
+// after decoding, the second with room for a copy the image no longer makes; the grid's case
+// starves it with room for everything before it.
 struct MemoryStarvedStep {
     const char* Name;
     std::size_t HeadroomMiB;
