@@ -9,14 +9,21 @@ namespace {
 // How many pixels ahead the source is fetched: the sources of neighbouring output pixels lie
 // rows apart, so nearly every one misses the cache, and a handful of misses in flight hide most
 // of the wait.
-constexpr std::uint32_t kFetchAhead = 16;
+constexpr std::uint32_t kFetchAhead = 32;
 
 void FetchSoon(const std::uint8_t* address) {
 #if defined(__GNUC__)
-    __builtin_prefetch(address, 0, 0);
+    __builtin_prefetch(address, 0, 3);
 #else
     static_cast<void>(address);
 #endif
+}
+
+// One coordinate moved on by a step below n, without a division; kept here so that it is inlined
+// into the loops over every pixel.
+inline std::uint32_t Advance(std::uint32_t from, std::uint32_t by, std::uint32_t n) {
+    const std::uint32_t rest = n - by;
+    return from >= rest ? from - rest : from + by;
 }
 
 std::size_t PixelBytes(std::uint32_t width, int bitsPerPixel) {
@@ -32,14 +39,20 @@ MapPermutation::Place MapPermutation::Times(Place step, std::uint64_t times) con
 
 template <int Bytes>
 void MapPermutation::GatherBytes(ConstStoredRows from, std::uint8_t* to, Place start) const {
-    Place source = start;
-    Place ahead = Step(start, Times(sourceColumnStep_, kFetchAhead));
-    for (std::uint32_t x = 0; x < n_; ++x) {
-        FetchSoon(from.Row(ahead.Y) + std::size_t{ahead.X} * Bytes);
-        std::memcpy(to + std::size_t{x} * Bytes, from.Row(source.Y) + std::size_t{source.X} * Bytes,
-                    Bytes);
-        source = Step(source, sourceColumnStep_);
-        ahead = Step(ahead, sourceColumnStep_);
+    const std::uint32_t n = n_;
+    const Place step = sourceColumnStep_;
+    const Place ahead = Step(start, Times(step, kFetchAhead));
+    std::uint32_t x = start.X;
+    std::uint32_t y = start.Y;
+    std::uint32_t aheadX = ahead.X;
+    std::uint32_t aheadY = ahead.Y;
+    for (std::uint8_t* out = to; out != to + std::size_t{n} * Bytes; out += Bytes) {
+        FetchSoon(from.Row(aheadY) + std::size_t{aheadX} * Bytes);
+        std::memcpy(out, from.Row(y) + std::size_t{x} * Bytes, Bytes);
+        x = Advance(x, step.X, n);
+        y = Advance(y, step.Y, n);
+        aheadX = Advance(aheadX, step.X, n);
+        aheadY = Advance(aheadY, step.Y, n);
     }
 }
 
@@ -47,16 +60,20 @@ template <int Bits>
 void MapPermutation::GatherBits(ConstStoredRows from, std::uint8_t* to, Place start) const {
     constexpr std::uint32_t kPerByte = 8 / Bits;
     constexpr unsigned kMask = (1u << Bits) - 1;
-    Place source = start;
-    for (std::uint32_t x = 0; x < n_; x += kPerByte) {
+    const std::uint32_t n = n_;
+    const Place step = sourceColumnStep_;
+    std::uint32_t x = start.X;
+    std::uint32_t y = start.Y;
+    for (std::uint32_t column = 0; column < n; column += kPerByte) {
         unsigned byte = 0;
-        for (std::uint32_t k = 0; k < kPerByte && x + k < n_; ++k) {
-            const unsigned stored = from.Row(source.Y)[source.X / kPerByte];
-            const unsigned value = stored >> (8 - Bits * (source.X % kPerByte + 1)) & kMask;
+        for (std::uint32_t k = 0; k < kPerByte && column + k < n; ++k) {
+            const unsigned stored = from.Row(y)[x / kPerByte];
+            const unsigned value = stored >> (8 - Bits * (x % kPerByte + 1)) & kMask;
             byte |= value << (8 - Bits * (k + 1));
-            source = Step(source, sourceColumnStep_);
+            x = Advance(x, step.X, n);
+            y = Advance(y, step.Y, n);
         }
-        to[x / kPerByte] = static_cast<std::uint8_t>(byte);
+        to[column / kPerByte] = static_cast<std::uint8_t>(byte);
     }
 }
 
