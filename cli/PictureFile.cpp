@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 #include "BmpErrors.h"
 #include "FileIo.h"
@@ -86,12 +87,29 @@ ENotSquare::ENotSquare(const std::string& fileName)
                 ": Picture is not of square dimensions. Torvelle is unable to proceed.") {}
 
 LoadedPicture LoadSquarePicture(const std::string& fileName) {
+    return LoadSquarePicture(fileName, ReadWholeFile(fileName));
+}
+
+LoadedPicture LoadSquarePicture(const std::string& fileName, std::vector<std::uint8_t> fileBytes) {
     LoadedPicture picture;
-    picture.FileBytes = ReadWholeFile(fileName);
-    const PictureFormat format = FormatOfFile(fileName, picture.FileBytes);
-    SquareSideFromHeaders(fileName, format, picture.FileBytes);
+    picture.FileBytes = std::move(fileBytes);
+    const PictureFormat format = JudgeSquarePicture(fileName, picture.FileBytes);
     picture.Picture = Reading(fileName, [&] { return Decode(format, picture.FileBytes); });
     return picture;
+}
+
+PictureFormat JudgeSquarePicture(const std::string& fileName, std::span<const std::uint8_t> file) {
+    const PictureFormat format = FormatOfFile(fileName, file);
+    SquareSideFromHeaders(fileName, format, file);
+    return format;
+}
+
+bool HasPlainRows(PictureFormat format, std::span<const std::uint8_t> file) {
+    return format == PictureFormat::Bmp && bmp::HasPlainRows(bmp::ReadHeaders(file).Kind);
+}
+
+bmp::FileRows ReadSquareRows(const std::string& fileName, std::span<const std::uint8_t> file) {
+    return Reading(fileName, [&] { return bmp::ReadRows(file); });
 }
 
 std::int32_t SquareSideOf(const std::string& fileName) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "BmpFileRows.h"
 #include "Exceptions.h"
 #include "PictureFormat.h"
 #include "StoredPicture.h"
@@ -28,6 +30,19 @@ struct LoadedPicture {
 // a bmp::Error or an EInvalidGraphic (with the file's
 // name, of the kind the reader found) or ENotSquare.
 LoadedPicture LoadSquarePicture(const std::string& fileName);
+
+// The same for the bytes of `fileName` read already.
+LoadedPicture LoadSquarePicture(const std::string& fileName, std::vector<std::uint8_t> fileBytes);
+
+// The format of a file held in memory once its headers have shown a square picture: everything
+// LoadSquarePicture judges before decoding, with the same errors.
+PictureFormat JudgeSquarePicture(const std::string& fileName, std::span<const std::uint8_t> file);
+
+// True for a BMP file (judged square already) whose pixels lie in plain rows, uncompressed.
+bool HasPlainRows(PictureFormat format, std::span<const std::uint8_t> file);
+
+// The picture and rows of such a file, refused exactly as LoadSquarePicture refuses it.
+bmp::FileRows ReadSquareRows(const std::string& fileName, std::span<const std::uint8_t> file);
 
 // The side of the square picture in a BMP or PNG file, from its headers alone: the rest of the
 // file is not even read. Throws EFOpenError, a bmp::Error or an EInvalidGraphic (with the file's

@@ -1,5 +1,6 @@
 #include "ScrambleBatch.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <mutex>
@@ -16,15 +17,23 @@ namespace fs = std::filesystem;
 namespace {
 
 // "" when the pair was written, the message for the user otherwise.
-std::string ScrambleOne(const FilePair& pair, std::uint64_t count, Direction direction) {
+std::string ScrambleOne(const FilePair& pair, std::uint64_t count, Direction direction,
+                        unsigned threads) {
     try {
-        ScrambleFile(pair.Input, pair.Output, count, direction);
+        ScrambleFile(pair.Input, pair.Output, count, direction, threads);
         return "";
     } catch (const std::bad_alloc&) {
         return "Not enough memory to scramble " + pair.Input;
     } catch (const std::exception& error) {
         return error.what();
     }
+}
+
+// A picture gets threads of its own only from processors the batch leaves idle: fewer pictures
+// than jobs, or fewer jobs than processors. More would only take turns on the same processors.
+unsigned ThreadsPerPicture(std::size_t pictures, unsigned jobs) {
+    const std::size_t atOnce = std::max<std::size_t>(std::min<std::size_t>(jobs, pictures), 1);
+    return static_cast<unsigned>(std::max<std::size_t>(ProcessorCount() / atOnce, 1));
 }
 
 }  // namespace
@@ -70,8 +79,9 @@ bool ScrambleAll(const std::vector<FilePair>& pairs, const std::string& outputDi
     std::size_t nextToReport = 0;
     bool allWritten = true;
     std::mutex reporting;
+    const unsigned threads = ThreadsPerPicture(pairs.size(), jobs);
     ForEachInParallel(pairs.size(), jobs, [&](std::size_t i) {
-        std::string failure = ScrambleOne(pairs[i], count, direction);
+        std::string failure = ScrambleOne(pairs[i], count, direction, threads);
         const std::lock_guard lock(reporting);
         failures[i] = std::move(failure);
         done[i] = true;

@@ -1,24 +1,40 @@
 #include "ScrambleJob.h"
 
 #include <utility>
+#include <vector>
 
+#include "ByteBuffer.h"
 #include "Exceptions.h"
 #include "FileIo.h"
+#include "FileRowsMove.h"
 #include "MapPermutation.h"
 #include "Period.h"
 #include "PictureConversion.h"
 #include "PictureFile.h"
 #include "PictureMove.h"
 
-std::uint64_t StepsUndoing(std::uint32_t n, std::uint64_t count) {
-    const std::uint64_t period = ToralPeriod(n);
-    return (period - count % period) % period;
+namespace {
+
+std::uint64_t StepsFor(std::uint32_t n, std::uint64_t count, Direction direction) {
+    return direction == Direction::Forward ? count : StepsUndoing(n, count);
 }
 
-void ScrambleFile(const std::string& input, const std::string& output, std::uint64_t count,
-                  Direction direction) {
-    CheckOutputFile(output);  // a folder or FIFO is refused before the long part
-    LoadedPicture picture = LoadSquarePicture(input);
+// An uncompressed BMP file staying BMP: its pixels go from the file's rows straight into the
+// output file's, with no decoded copy in between, so the job costs little more than copying the
+// file.
+void ScrambleRows(const std::string& input, const std::string& output,
+                  std::span<const std::uint8_t> file, std::uint64_t count, Direction direction,
+                  unsigned threads) {
+    const bmp::FileRows rows = ReadSquareRows(input, file);
+    const auto n = static_cast<std::uint32_t>(rows.Picture.Width);
+    const ByteBuffer moved =
+        MoveFileRows(rows, MapPermutation(n, StepsFor(n, count, direction)), threads);
+    WriteOutputFile(output, moved.Bytes());
+}
+
+void ScrambleDecoded(const std::string& input, const std::string& output,
+                     std::vector<std::uint8_t> file, std::uint64_t count, Direction direction) {
+    LoadedPicture picture = LoadSquarePicture(input, std::move(file));
     const PictureFormat format = FormatForName(output, FormatOf(picture.Picture));
     // So is a conversion that would change pixels.
     if (const std::string why = WhyNotWritableAs(picture.Picture, format); !why.empty()) {
@@ -27,7 +43,31 @@ void ScrambleFile(const std::string& input, const std::string& output, std::uint
                               " to keep every pixel.");
     }
     const std::uint32_t n = SideOf(picture.Picture);
-    const std::uint64_t steps = direction == Direction::Forward ? count : StepsUndoing(n, count);
-    MovePicture(picture.Picture, MapPermutation(n, steps), std::move(picture.FileBytes));
+    MovePicture(picture.Picture, MapPermutation(n, StepsFor(n, count, direction)),
+                std::move(picture.FileBytes));
     SavePicture(picture.Picture, format, output);
+}
+
+}  // namespace
+
+std::uint64_t StepsUndoing(std::uint32_t n, std::uint64_t count) {
+    const std::uint64_t period = ToralPeriod(n);
+    return (period - count % period) % period;
+}
+
+void ScrambleFile(const std::string& input, const std::string& output, std::uint64_t count,
+                  Direction direction, unsigned threads) {
+    CheckOutputFile(output);  // a folder or FIFO is refused before the long part
+    ByteBuffer file = ReadWholeFileUncleared(input);
+    const PictureFormat format = JudgeSquarePicture(input, file.Bytes());
+    if (FormatForName(output, format) == PictureFormat::Bmp && HasPlainRows(format, file.Bytes())) {
+        ScrambleRows(input, output, file.Bytes(), count, direction, threads);
+        return;
+    }
+    // Run-length pixels, PNG files and a change of format are decoded. The copy of the file it
+    // takes (whose memory then serves the move as scratch space) is one pass over the file,
+    // little beside decoding it.
+    std::vector<std::uint8_t> bytes(file.Data(), file.Data() + file.Size());
+    file = ByteBuffer();
+    ScrambleDecoded(input, output, std::move(bytes), count, direction);
 }

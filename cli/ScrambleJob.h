@@ -12,6 +12,7 @@ std::uint64_t StepsUndoing(std::uint32_t n, std::uint64_t count);
 // (Backward: back along its orbit) and writes the result to `output`, which may be `input`
 // itself, in the format its name asks for (.bmp or .png, else the input's). Throws an Exception
 // naming the file when it cannot be read, is not square, cannot be written, or cannot be written
-// in that format without changing a pixel.
+// in that format without changing a pixel. `threads` share the work on one picture where its
+// file's layout allows; the result is the same for any number.
 void ScrambleFile(const std::string& input, const std::string& output, std::uint64_t count,
-                  Direction direction);
+                  Direction direction, unsigned threads = 1);

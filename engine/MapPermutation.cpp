@@ -21,6 +21,10 @@ MapPermutation::MapPermutation(std::uint32_t n, std::uint64_t count) : n_(n) {
     movesNothing_ = IsIdentityModulo(m, n);
     columnStep_ = {static_cast<std::uint32_t>(m.A), static_cast<std::uint32_t>(m.C)};
     rowStep_ = {static_cast<std::uint32_t>(m.B), static_cast<std::uint32_t>(m.D)};
+    // The matrix has determinant 1, so its inverse is ((D, -B), (-C, A)).
+    const auto negate = [n](std::uint32_t v) { return v == 0 ? 0 : n - v; };
+    sourceColumnStep_ = {rowStep_.Y, negate(columnStep_.Y)};
+    sourceRowStep_ = {negate(rowStep_.X), columnStep_.X};
 }
 
 MapPermutation::Place MapPermutation::Step(Place from, Place by) const {

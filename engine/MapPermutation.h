@@ -4,6 +4,7 @@
 #include <span>
 
 #include "PackedValues.h"
+#include "StoredRows.h"
 
 // Moves the stored values of an n x n picture a fixed number of steps along the map in one pass:
 // the value at (x, y) goes to ((A x + B y) mod n, (C x + D y) mod n) with ((A, B), (C, D)) the
@@ -20,12 +21,27 @@ class MapPermutation {
     // `to`, which must hold n * n values; throws std::invalid_argument otherwise.
     void Scatter(const PackedValues& from, std::span<std::uint32_t> to) const;
 
+    // Fills rows [firstRow, endRow) (top row first) of the moved picture in `to` with the pixels
+    // the map brings there from `from`, both stored as a file keeps them at `bitsPerPixel` (1, 4,
+    // 8, 16, 24 or 32), padding included: the bits of a row's last byte past its last pixel and
+    // the bytes after it up to `to.RowBytes` are zero. Each output byte is written once, in
+    // order, so rows may be shared out among threads. Throws std::invalid_argument for another
+    // depth, rows past the picture or output rows too short for their pixels.
+    void Gather(ConstStoredRows from, StoredRows to, int bitsPerPixel, std::uint32_t firstRow,
+                std::uint32_t endRow) const;
+
   private:
     struct Place {
         std::uint32_t X;
         std::uint32_t Y;
     };
     Place Step(Place from, Place by) const;
+    Place Times(Place step, std::uint64_t times) const;
+    template <int Bytes>
+    void GatherBytes(ConstStoredRows from, std::uint8_t* to, Place start) const;
+    template <int Bits>
+    void GatherBits(ConstStoredRows from, std::uint8_t* to, Place start) const;
+    void GatherRow(ConstStoredRows from, std::uint8_t* to, int bitsPerPixel, Place start) const;
     template <int Bytes>
     void ScatterPacked(const std::uint8_t* from, std::span<std::uint32_t> to) const;
 
@@ -37,4 +53,7 @@ class MapPermutation {
     // block that the next big one would otherwise reuse.
     Place columnStep_;
     Place rowStep_;
+    // The same for the inverse map, which says where each pixel of the moved picture comes from.
+    Place sourceColumnStep_;
+    Place sourceRowStep_;
 };

@@ -1,12 +1,17 @@
 // Decodes arbitrary bytes as a BMP file; whatever decodes must survive being written and read
-// again unchanged. A crash, a sanitizer report, an exception outside the picture-error family or
-// a round-trip difference is a finding.
+// again unchanged, and the in-place row reader must refuse and accept what the decoder does, with
+// the same messages and the same headers written for what it accepts. A crash, a sanitizer report,
+// an exception outside the picture-error family or a round-trip difference is a finding.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
+#include <stdexcept>
+#include <string>
 
 #include "BmpErrors.h"
+#include "BmpFileRows.h"
 #include "BmpImage.h"
 #include "ColourTranslator.h"
 
@@ -56,14 +61,45 @@ void CompareRoundTrip(const bmp::Image& first, const bmp::Image& second) {
     }
 }
 
+void CompareRowReader(std::span<const std::uint8_t> file, const std::string& refusal,
+                      const bmp::Image& decoded) {
+    bmp::FileRows rows;
+    try {
+        rows = bmp::ReadRows(file, kFuzzMaxPixels);
+    } catch (const std::invalid_argument&) {
+        return;  // run-length pixels: the row reader leaves them to the decoder
+    } catch (const bmp::Error& error) {
+        if (refusal != error.what()) {
+            Fail("the row reader refused otherwise than the decoder");
+        }
+        return;
+    }
+    if (!refusal.empty()) {
+        Fail("the row reader took a file the decoder refused");
+    }
+    const bmp::EncodedLayout layout = bmp::PlanEncode(rows.Picture);
+    std::vector<std::uint8_t> headers(layout.PixelOffset);
+    bmp::EncodeHeaders(rows.Picture, layout, headers);
+    const std::vector<std::uint8_t> written = bmp::Encode(decoded);
+    if (!std::equal(headers.begin(), headers.end(), written.begin())) {
+        Fail("the row reader's picture is written with other headers");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> file(data, size);
     bmp::Image first;
+    std::string refusal;
     try {
-        first = bmp::Decode(std::span<const std::uint8_t>(data, size), kFuzzMaxPixels);
-    } catch (const bmp::Error&) {
-        return 0;  // refused with a clear error: the expected outcome for most inputs
+        first = bmp::Decode(file, kFuzzMaxPixels);
+    } catch (const bmp::Error& error) {
+        refusal = error.what();  // refused with a clear error: the expected outcome for most inputs
+    }
+    CompareRowReader(file, refusal, first);
+    if (!refusal.empty()) {
+        return 0;
     }
     const std::vector<std::uint8_t> written = bmp::Encode(first);
     CompareRoundTrip(first, bmp::Decode(written));

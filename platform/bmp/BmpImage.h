@@ -90,6 +90,21 @@ HeaderSummary ReadHeaders(std::span<const std::uint8_t> fileStart,
 // Encodes uncompressed, bottom-up, at the image's own depth with its palette and masks.
 std::vector<std::uint8_t> Encode(const Image& image);
 
+// Where Encode puts the parts of the file it writes for a picture.
+struct EncodedLayout {
+    std::size_t FileSize = 0;
+    std::size_t PixelOffset = 0;  // the headers and the palette come before
+    std::size_t RowBytes = 0;     // each row padded to whole 32-bit words, bottom row first
+};
+
+// Checks what Encode checks of a picture but its values, which may be missing, and tells where
+// Encode would put everything: for a writer that fills the rows itself. Throws EUnwritable.
+EncodedLayout PlanEncode(const Image& picture);
+
+// Writes the headers and the palette Encode writes: every byte of `file` before
+// `layout.PixelOffset`. `layout` is PlanEncode's for the same picture.
+void EncodeHeaders(const Image& picture, const EncodedLayout& layout, std::span<std::uint8_t> file);
+
 // The per-value colour functions below are the reference: they say what a stored value shows and
 // which value shows a colour, plainly and slowly. ColourTranslator (ColourTranslator.h) answers the
 // same for whole pictures, fast.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ByteBuffer.h"
+
 // Whole-file reading and writing for picture files, shared by the window and the command line.
 
 // The largest picture file read by default: the largest picture the BMP codec accepts (2^28 pixels
@@ -17,6 +19,11 @@ constexpr std::uint64_t MaxPictureFileBytes = (std::uint64_t{1} << 30) + (std::u
 // checked before anything is allocated. A FIFO or device is refused without waiting for it.
 std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName,
                                         std::uint64_t maxBytes = MaxPictureFileBytes);
+
+// The same in a buffer that is not cleared before the file fills it: for files read whole and
+// at once, where clearing first would cost a pass over memory as long as the file.
+ByteBuffer ReadWholeFileUncleared(const std::string& fileName,
+                                  std::uint64_t maxBytes = MaxPictureFileBytes);
 
 // The first `maxBytes` bytes of a regular file, or all of a shorter one; refuses what
 // ReadWholeFile refuses, but for the size.

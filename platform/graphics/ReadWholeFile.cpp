@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "Exceptions.h"
 #include "FileIo.h"
@@ -59,9 +60,10 @@ std::uint64_t SizeOfRegularFile(const std::string& fileName, int fd) {
     return static_cast<std::uint64_t>(status.st_size);
 }
 
-std::vector<std::uint8_t> AllocateBuffer(const std::string& fileName, std::uint64_t size) {
+template <class Buffer>
+Buffer AllocateBuffer(const std::string& fileName, std::uint64_t size) {
     try {
-        return std::vector<std::uint8_t>(static_cast<std::size_t>(size));
+        return Buffer(static_cast<std::size_t>(size));
     } catch (const std::bad_alloc&) {
         FailToOpen(fileName, "not enough memory to read it");
     }
@@ -69,7 +71,7 @@ std::vector<std::uint8_t> AllocateBuffer(const std::string& fileName, std::uint6
 
 // Reads until the buffer is full or the file ends; a file that shrank since it was measured
 // yields the bytes it still has.
-std::size_t ReadInto(const std::string& fileName, int fd, std::vector<std::uint8_t>& buffer) {
+std::size_t ReadInto(const std::string& fileName, int fd, std::span<std::uint8_t> buffer) {
     std::size_t filled = 0;
     while (filled < buffer.size()) {
         const ssize_t got = ::read(fd, buffer.data() + filled, buffer.size() - filled);
@@ -87,17 +89,39 @@ std::size_t ReadInto(const std::string& fileName, int fd, std::vector<std::uint8
     return filled;
 }
 
-}  // namespace
-
-std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName, std::uint64_t maxBytes) {
+template <class Buffer>
+Buffer ReadWhole(const std::string& fileName, std::uint64_t maxBytes) {
     const OpenFile file = OpenRegularFile(fileName);
     const std::uint64_t size = SizeOfRegularFile(fileName, file.Fd());
     if (size > maxBytes) {
         FailToOpen(fileName, "the file is larger than " + std::to_string(maxBytes) + " bytes");
     }
-    std::vector<std::uint8_t> bytes = AllocateBuffer(fileName, size);
-    bytes.resize(ReadInto(fileName, file.Fd(), bytes));
+    Buffer bytes = AllocateBuffer<Buffer>(fileName, size);
+    const std::size_t filled = ReadInto(fileName, file.Fd(), {bytes.data(), size});
+    bytes.resize(filled);
     return bytes;
+}
+
+// ByteBuffer as ReadWhole sees a buffer.
+class UnclearedBytes {
+  public:
+    explicit UnclearedBytes(std::size_t size) : buffer_(size) {}
+    std::uint8_t* data() { return buffer_.Data(); }
+    void resize(std::size_t size) { buffer_.Truncate(size); }
+    ByteBuffer Take() { return std::move(buffer_); }
+
+  private:
+    ByteBuffer buffer_;
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName, std::uint64_t maxBytes) {
+    return ReadWhole<std::vector<std::uint8_t>>(fileName, maxBytes);
+}
+
+ByteBuffer ReadWholeFileUncleared(const std::string& fileName, std::uint64_t maxBytes) {
+    return ReadWhole<UnclearedBytes>(fileName, maxBytes).Take();
 }
 
 std::vector<std::uint8_t> ReadFileStart(const std::string& fileName, std::size_t maxBytes) {

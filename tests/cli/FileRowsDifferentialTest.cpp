@@ -1,0 +1,320 @@
+// The file-layout road of `scramble` against the decoding road it replaces for uncompressed BMP
+// files: decode, move the values, encode. Both must write the same bytes and refuse the same
+// files with the same messages.
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "BmpBuilder.h"
+#include "BmpTestFiles.h"
+#include "MapPermutation.h"
+#include "Period.h"
+#include "PictureConversion.h"
+#include "PictureFile.h"
+#include "PictureMove.h"
+#include "ScrambleJob.h"
+#include "WriterFixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Memory comes filled with a pattern instead of zeros, so a byte of the output that the file-layout
+// road forgets to write (padding, a header field) shows, as it would on a reused block.
+const int kFreshMemoryPatterned = mallopt(M_PERTURB, 0x5A);
+using bmp::testing::BmpFields;
+using bmp::testing::BuildBmp;
+
+struct Outcome {
+    std::vector<std::uint8_t> Bytes;
+    std::string Error;  // the kind and message of a refusal; empty when written
+};
+
+bool operator==(const Outcome& a, const Outcome& b) {
+    return a.Bytes == b.Bytes && a.Error == b.Error;
+}
+
+void PrintTo(const Outcome& outcome, std::ostream* out) {
+    *out << (outcome.Error.empty() ? std::to_string(outcome.Bytes.size()) + " bytes"
+                                   : outcome.Error);
+}
+
+template <class Run>
+Outcome OutcomeOf(Run run) {
+    try {
+        return {run(), ""};
+    } catch (const std::exception& error) {
+        return {{}, std::string(typeid(error).name()) + ": " + error.what()};
+    }
+}
+
+// A name of its own for each running test: CTest runs the cases side by side.
+fs::path TempFile(const std::string& name) {
+    return fs::path(::testing::TempDir()) / (std::to_string(::getpid()) + "-" + name);
+}
+
+std::vector<std::uint8_t> ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteAll(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+}
+
+// What `scramble` wrote before it learned to move pixels in the file's own rows.
+Outcome DecodingRoad(const std::string& input, std::uint64_t count) {
+    return OutcomeOf([&] {
+        LoadedPicture picture = LoadSquarePicture(input);
+        MovePicture(picture.Picture, MapPermutation(SideOf(picture.Picture), count));
+        return EncodeAs(picture.Picture, PictureFormat::Bmp);
+    });
+}
+
+Outcome ScrambleRoad(const std::string& input, std::uint64_t count, unsigned threads) {
+    const fs::path output = TempFile("out.bmp");
+    fs::remove(output);
+    return OutcomeOf([&] {
+        ScrambleFile(input, output.string(), count, Direction::Forward, threads);
+        return ReadAll(output);
+    });
+}
+
+// A picture of `side` x `side` with `bits` a pixel whose stored bytes (padding too) are a
+// pattern, so every pixel differs from its neighbours and the padding is not zero.
+std::vector<std::uint8_t> PatternRows(std::int32_t side, int bits, std::uint8_t limit = 0) {
+    const std::size_t rowBytes = (static_cast<std::size_t>(side) * bits + 31) / 32 * 4;
+    std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(side));
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<std::uint8_t>(i * 37 + i / 7);
+        if (limit != 0) {  // a short palette: keep every index below `limit`
+            const int perByte = bits < 8 ? 8 / bits : 1;
+            std::uint8_t byte = 0;
+            for (int k = 0; k < perByte; ++k) {
+                byte = static_cast<std::uint8_t>(byte << (bits < 8 ? bits : 8) |
+                                                 (i + static_cast<std::size_t>(k) * 3) % limit);
+            }
+            pixels[i] = byte;
+        }
+    }
+    return pixels;
+}
+
+std::vector<std::uint32_t> Grey(std::size_t entries) {
+    std::vector<std::uint32_t> palette;
+    for (std::size_t i = 0; i < entries; ++i) {
+        palette.push_back(
+            static_cast<std::uint32_t>(i * 0x010101 * 255 / std::max<std::size_t>(entries - 1, 1)));
+    }
+    return palette;
+}
+
+BmpFields Square(std::int32_t side, int bits, std::uint32_t headerSize = 40) {
+    BmpFields fields;
+    fields.HeaderSize = headerSize;
+    fields.Width = side;
+    fields.Height = side;
+    fields.BitCount = static_cast<std::uint16_t>(bits);
+    if (bits <= 8) {
+        fields.Palette = Grey(std::size_t{1} << bits);
+    }
+    fields.Pixels = PatternRows(side, bits);
+    return fields;
+}
+
+struct MadeFile {
+    std::string Name;
+    std::vector<std::uint8_t> Bytes;
+};
+
+std::vector<MadeFile> MadeFiles() {
+    std::vector<MadeFile> files;
+    const auto add = [&](const std::string& name, BmpFields fields) {
+        files.push_back({name, BuildBmp(fields)});
+    };
+    for (int bits : {1, 4, 8, 16, 24, 32}) {
+        // Widths off the byte and word boundaries leave padding bits and bytes, set here.
+        for (std::int32_t side : {1, 5, 13, 33}) {
+            add("bits" + std::to_string(bits) + "_side" + std::to_string(side), Square(side, bits));
+            BmpFields topDown = Square(side, bits);
+            topDown.Height = -side;
+            add("topdown_bits" + std::to_string(bits) + "_side" + std::to_string(side), topDown);
+        }
+    }
+    for (int bits : {1, 4, 8}) {
+        BmpFields shortPalette = Square(11, bits);
+        const std::size_t entries = bits == 1 ? 1 : 3;
+        shortPalette.Palette = Grey(entries);
+        shortPalette.ColoursUsed = static_cast<std::uint32_t>(entries);
+        shortPalette.Pixels = PatternRows(11, bits, static_cast<std::uint8_t>(entries));
+        add("short_palette_bits" + std::to_string(bits), shortPalette);
+        // The same rows against the palette: some index lies beyond it.
+        BmpFields beyond = Square(11, bits);
+        beyond.Palette = Grey(entries);
+        beyond.ColoursUsed = static_cast<std::uint32_t>(entries);
+        add("index_beyond_palette_bits" + std::to_string(bits), beyond);
+    }
+    BmpFields os2 = Square(9, 8, 12);
+    add("os2_core_bits8", os2);
+    add("os2_core_bits4", Square(9, 4, 12));
+    add("os2_v2_bits24", Square(9, 24, 64));
+    for (std::uint32_t header : {40u, 52u, 56u, 108u, 124u}) {
+        BmpFields masked = Square(7, 16, header);
+        masked.Compression = 3;
+        masked.Masks = {0xF800, 0x07E0, 0x001F};
+        if (header >= 56) {
+            masked.Masks.push_back(0);
+        }
+        add("bitfields16_header" + std::to_string(header), masked);
+        BmpFields alpha = Square(7, 32, header);
+        alpha.Compression = 3;
+        alpha.Masks = {0x00FF0000, 0x0000FF00, 0x000000FF};
+        if (header >= 56) {
+            alpha.Masks.push_back(0xFF000000);
+        }
+        add("bitfields32_header" + std::to_string(header), alpha);
+    }
+    BmpFields hinted = Square(6, 24);
+    hinted.Palette = Grey(3);
+    hinted.ColoursUsed = 3;
+    add("bits24_with_palette", hinted);
+    BmpFields cut = Square(6, 24);
+    cut.Pixels.resize(cut.Pixels.size() - 2);  // the last row's padding only
+    add("bits24_last_padding_left_out", cut);
+    BmpFields truncated = Square(6, 24);
+    truncated.Pixels.resize(truncated.Pixels.size() - 3);
+    add("truncated", truncated);
+    BmpFields wide = Square(6, 8);
+    wide.Width = 7;
+    add("not_square", wide);
+    BmpFields longPalette = Square(6, 8);
+    longPalette.ColoursUsed = 100000;
+    add("palette_past_the_end", longPalette);
+    BmpFields overlapping = Square(6, 16);
+    overlapping.Compression = 3;
+    overlapping.Masks = {0xFF00, 0x0FF0, 0x000F};
+    add("overlapping_masks", overlapping);
+    BmpFields far = Square(6, 8);
+    far.PixelOffset = 100000;
+    add("pixels_past_the_end", far);
+    return files;
+}
+
+// The width field set to the height: a corpus picture of any header, palette, masks and offsets
+// made square, so that it reaches the pixel road. Its rows are read shorter, as a square file of
+// that width would store them.
+std::vector<std::uint8_t> Squared(std::vector<std::uint8_t> bytes) {
+    if (bytes.size() < 26) {
+        return bytes;
+    }
+    const bool core = bytes[14] == 12 && bytes[15] == 0 && bytes[16] == 0 && bytes[17] == 0;
+    if (core) {
+        bytes[18] = bytes[20];
+        bytes[19] = bytes[21];
+        return bytes;
+    }
+    std::int32_t height = 0;
+    for (int i = 3; i >= 0; --i) {
+        height = static_cast<std::int32_t>(static_cast<std::uint32_t>(height) << 8 | bytes[22 + i]);
+    }
+    const auto width =
+        static_cast<std::uint32_t>(height < 0 ? -static_cast<std::int64_t>(height) : height);
+    for (int i = 0; i < 4; ++i) {
+        bytes[18 + i] = static_cast<std::uint8_t>(width >> (8 * i));
+    }
+    return bytes;
+}
+
+struct Input {
+    std::string Name;
+    std::vector<std::uint8_t> Bytes;
+};
+
+void PrintTo(const Input& input, std::ostream* out) {
+    *out << input.Name;
+}
+
+std::vector<Input> Inputs() {
+    std::vector<Input> inputs;
+    for (const bmp::testing::WriterFixture& fixture : bmp::testing::WriterFixtures()) {
+        inputs.push_back({"writers_" + bmp::testing::CaseName(fixture.File),
+                          bmp::testing::ReadBytes(bmp::testing::WritersDir() / fixture.File)});
+    }
+    for (MadeFile& made : MadeFiles()) {
+        inputs.push_back({"made_" + made.Name, std::move(made.Bytes)});
+    }
+    for (const std::string folder : {"good", "questionable", "bad", "regressions"}) {
+        for (const std::string& name : bmp::testing::BmpFilesIn(folder)) {
+            const auto bytes = bmp::testing::ReadBytes(bmp::testing::DataDir() / folder / name);
+            inputs.push_back(
+                {"squared_" + bmp::testing::CaseName(folder + "/" + name), Squared(bytes)});
+        }
+    }
+    return inputs;
+}
+
+class FileRowsDifferential : public ::testing::TestWithParam<Input> {
+  protected:
+    void TearDown() override {
+        fs::remove(TempFile("in.bmp"));
+        fs::remove(TempFile("out.bmp"));
+    }
+    std::string WriteInput() const {
+        const fs::path path = TempFile("in.bmp");
+        WriteAll(path, GetParam().Bytes);
+        return path.string();
+    }
+};
+
+std::vector<std::uint64_t> Counts(const std::string& input) {
+    std::vector<std::uint64_t> counts = {0, 1, 2, 5, 1000000000};
+    try {
+        const auto period = ToralPeriod(static_cast<std::uint32_t>(SquareSideOf(input)));
+        counts.push_back(period - 1);
+        counts.push_back(period);
+    } catch (const std::exception&) {
+        // refused from its headers: the counts above show it
+    }
+    return counts;
+}
+
+TEST_P(FileRowsDifferential, WritesWhatDecodingWroteAndRefusesWhatItRefused) {
+    const std::string input = WriteInput();
+    for (std::uint64_t count : Counts(input)) {
+        SCOPED_TRACE("count " + std::to_string(count));
+        const Outcome expected = DecodingRoad(input, count);
+        EXPECT_EQ(ScrambleRoad(input, count, 1), expected);
+        EXPECT_EQ(ScrambleRoad(input, count, 3), expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FileRowsDifferential, ::testing::ValuesIn(Inputs()),
+                         [](const auto& info) { return info.param.Name; });
+
+// A picture of many bands of rows, so threads really share it: any number gives the same file.
+TEST(FileRowsThreads, AnyNumberOfThreadsWritesTheSameFile) {
+    const fs::path input = TempFile("threads.bmp");
+    for (int bits : {1, 4, 24}) {
+        SCOPED_TRACE("bits " + std::to_string(bits));
+        WriteAll(input, BuildBmp(Square(301, bits)));
+        const Outcome one = ScrambleRoad(input.string(), 7, 1);
+        ASSERT_TRUE(one.Error.empty()) << one.Error;
+        EXPECT_EQ(one, DecodingRoad(input.string(), 7));
+        for (unsigned threads : {2u, 3u, 8u}) {
+            EXPECT_EQ(ScrambleRoad(input.string(), 7, threads), one) << threads << " threads";
+        }
+    }
+    fs::remove(input);
+    fs::remove(TempFile("out.bmp"));
+}
+
+}  // namespace
