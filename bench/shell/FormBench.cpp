@@ -5,7 +5,7 @@
 //    installed, in a real X server;
 //  - Load image of 2048 x 2048 and 4096 x 4096 24-bit BMP files against a dd-style copy of the
 //    same file (target ratio <= 6), its steps (decode, display, grid) and its peak memory per
-//    pixel; 8192 x 8192 too when TORVELLE_BENCH_8192 is set.
+//    pixel; 8192 x 8192 too, with a run of it, when TORVELLE_BENCH_8192 is set.
 #include <fcntl.h>
 #include <chrono>
 #include <cstdint>
@@ -278,6 +278,20 @@ void BenchLargestLoad(TForm1& form, QuickUser& user, const QTemporaryDir& folder
         "  peak memory of the load: %.1f MB = %.1f bytes per pixel\n",
         kSide, kSide, figures.Milliseconds, copy, figures.Milliseconds / copy,
         figures.PeakBytes / 1e6, figures.PeakBytes / pixels);
+
+    // A run of the loaded picture, its memory counted from before the load.
+    form.Edit1->SetText("1");
+    const double sleepOne = MeanSleepOneMilliseconds();
+    const Clock::time_point start = Clock::now();
+    form.BitBtn3->Click();
+    const double run =
+        std::chrono::duration<double, std::milli>(user.lastMessageShown - start).count();
+    const double pauses = kSide * sleepOne;
+    std::printf(
+        "Run %dx%d, count 1: %.1f s until the notice; %d x Sleep(1) = %.1f s; ratio %.3f\n"
+        "  resident during the run: %.1f MB = %.1f bytes per pixel\n",
+        kSide, kSide, run / 1000, kSide, pauses / 1000, run / pauses,
+        StatusKilobytes("VmRSS") / 1024.0, StatusKilobytes("VmRSS") * 1024.0 / pixels);
     LoadSmallPicture(form, user, smallPath);
     std::filesystem::remove(path);
 }
@@ -295,7 +309,7 @@ void BenchLoad(TForm1& form, QuickUser& user, const QTemporaryDir& folder) {
         BenchLargestLoad(form, user, folder, smallPath);
     } else {
         std::printf(
-            "  (TORVELLE_BENCH_8192=1 adds a load of 8192 x 8192, which needs about "
+            "  (TORVELLE_BENCH_8192=1 adds a load and a run of 8192 x 8192, which need about "
             "2.5 GB)\n");
     }
     LoadSmallPicture(form, user, smallPath);

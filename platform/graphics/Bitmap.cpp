@@ -55,7 +55,7 @@ TBitmap::~TBitmap() = default;
 void TBitmap::LoadFromFile(const std::string& fileName) {
     bmp::Image image;
     try {
-        image = bmp::Decode(ReadWholeFile(fileName));
+        image = bmp::Decode(ReadWholeFileUncleared(fileName).Bytes());
     } catch (const bmp::Error& error) {
         throw EInvalidGraphic(error.what());
     } catch (const std::bad_alloc&) {
