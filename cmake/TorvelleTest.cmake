@@ -17,13 +17,14 @@ set(TORVELLE_SANITIZER_ENV
 # start the program anew, which only the emulator itself can (the file-size limit's tests are death
 # tests too). So are the saves stopped and signalled in the middle of a write: the emulator
 # handles its guest's signals and open files itself, and what they test is the system's
-# behaviour, which the native run covers. The batches on several threads (Jobs) are left out as
-# well: qemu-user hangs before their second thread starts.
+# behaviour, which the native run covers. So are the tests that ask for a second thread whatever
+# the processors (batches of several jobs, grids and rows shared between threads): qemu-user hangs
+# before a second thread starts.
 function(_torvelle_register_tests name)
     set(env ${TORVELLE_SANITIZER_ENV} ${ARGN})
     if(CMAKE_CROSSCOMPILING)
         list(APPEND env
-             "GTEST_FILTER=-*DeathTest.*:*SaveInterrupted*:*SaveOverTheFileSizeLimit*:*CliInterrupted*:Jobs.*")
+             "GTEST_FILTER=-*DeathTest.*:*SaveInterrupted*:*SaveOverTheFileSizeLimit*:*CliInterrupted*:Jobs.*:*TwoThreads*:*FirstThreads*:*SecondThreads*:FileRowsThreads.*")
     endif()
     if(TORVELLE_SANITIZE OR CMAKE_CROSSCOMPILING)
         add_test(NAME ${name} COMMAND ${name})

@@ -18,6 +18,7 @@
 #include "Period.h"
 #include "PictureConversion.h"
 #include "PictureFile.h"
+#include "Parallel.h"
 #include "PictureMove.h"
 #include "ScrambleJob.h"
 #include "WriterFixtures.h"
@@ -293,7 +294,11 @@ TEST_P(FileRowsDifferential, WritesWhatDecodingWroteAndRefusesWhatItRefused) {
         SCOPED_TRACE("count " + std::to_string(count));
         const Outcome expected = DecodingRoad(input, count);
         EXPECT_EQ(ScrambleRoad(input, count, 1), expected);
-        EXPECT_EQ(ScrambleRoad(input, count, 3), expected);
+        // Three threads share the rows unevenly; where there is one processor (an emulator
+        // pinned to it), threads cannot be asked for.
+        if (ProcessorCount() > 1) {
+            EXPECT_EQ(ScrambleRoad(input, count, 3), expected);
+        }
     }
 }
 
