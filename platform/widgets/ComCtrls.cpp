@@ -48,12 +48,16 @@ void TProgressBar::Show() {
 }
 
 void TProgressBar::ShowNow() {
+    // With updates off, Qt's setValue leaves out its repaint on the spot; turning them on again
+    // asks for an ordinary one, which Qt paints in the same pass as the picture's.
+    bar_->setUpdatesEnabled(false);
     if (max_ == min_) {
         // Qt shows an empty range as a busy animation; show an empty bar instead.
         bar_->setRange(0, 1);
         bar_->setValue(0);
-        return;
+    } else {
+        bar_->setRange(min_, max_);
+        bar_->setValue(position_);
     }
-    bar_->setRange(min_, max_);
-    bar_->setValue(position_);
+    bar_->setUpdatesEnabled(true);
 }
