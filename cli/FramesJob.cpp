@@ -2,11 +2,17 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <system_error>
 #include <utility>
+#include <vector>
 
+#include "ByteBuffer.h"
 #include "Exceptions.h"
+#include "FileIo.h"
+#include "FileRowsMove.h"
 #include "MapPermutation.h"
+#include "Parallel.h"
 #include "PictureConversion.h"
 #include "PictureFile.h"
 #include "PictureMove.h"
@@ -34,9 +40,38 @@ std::uint64_t FrameCount(std::uint64_t count, std::uint64_t every) {
     return count / every + 1;
 }
 
-void WriteFrames(const std::string& input, const std::string& folder, std::uint64_t count,
-                 std::uint64_t every, std::optional<PictureFormat> format, ProgressBar& progress) {
-    LoadedPicture picture = LoadSquarePicture(input);
+namespace {
+
+std::string FramePath(const std::string& folder, std::uint64_t frame, PictureFormat format) {
+    return (std::filesystem::path(folder) / FrameFileName(frame, format)).string();
+}
+
+// An uncompressed BMP whose frames are BMPs: every frame is the previous one's rows moved on, as
+// files, with no decoded copy in between. Frame 0 is the input as the encoder writes it.
+void WriteRowFrames(const std::string& input, std::span<const std::uint8_t> file,
+                    const std::string& folder, std::uint64_t count, std::uint64_t every,
+                    ProgressBar& progress) {
+    const bmp::FileRows inputRows = ReadSquareRows(input, file);
+    CreateFolder(folder);
+    const auto n = static_cast<std::uint32_t>(inputRows.Picture.Width);
+    const unsigned threads = ProcessorCount();
+    ByteBuffer frame = MoveFileRows(inputRows, MapPermutation(n, 0), threads);
+    const MapPermutation step(n, every);
+    const std::uint64_t frames = FrameCount(count, every);
+    for (std::uint64_t index = 0; index < frames; ++index) {
+        if (index > 0) {
+            frame = MoveFileRows(bmp::ReadRows(frame.Bytes()), step, threads);
+        }
+        WriteOutputFile(FramePath(folder, index, PictureFormat::Bmp), frame.Bytes());
+        progress.Update(index + 1);
+    }
+    progress.Finish();
+}
+
+void WriteDecodedFrames(const std::string& input, std::vector<std::uint8_t> file,
+                        const std::string& folder, std::uint64_t count, std::uint64_t every,
+                        std::optional<PictureFormat> format, ProgressBar& progress) {
+    LoadedPicture picture = LoadSquarePicture(input, std::move(file));
     StoredPicture& image = picture.Picture;
     const PictureFormat frameFormat = format.value_or(FormatOf(image));
     if (const std::string why = WhyNotWritableAs(image, frameFormat); !why.empty()) {
@@ -52,9 +87,24 @@ void WriteFrames(const std::string& input, const std::string& folder, std::uint6
             // The file's bytes serve the first move; the allocator reuses memory for the rest.
             MovePicture(image, step, std::move(picture.FileBytes));
         }
-        const std::string name = FrameFileName(frame, frameFormat);
-        SavePicture(image, frameFormat, (std::filesystem::path(folder) / name).string());
+        SavePicture(image, frameFormat, FramePath(folder, frame, frameFormat));
         progress.Update(frame + 1);
     }
     progress.Finish();
+}
+
+}  // namespace
+
+void WriteFrames(const std::string& input, const std::string& folder, std::uint64_t count,
+                 std::uint64_t every, std::optional<PictureFormat> format, ProgressBar& progress) {
+    ByteBuffer file = ReadWholeFileUncleared(input);
+    const PictureFormat inputFormat = JudgeSquarePicture(input, file.Bytes());
+    if (format.value_or(inputFormat) == PictureFormat::Bmp &&
+        HasPlainRows(inputFormat, file.Bytes())) {
+        WriteRowFrames(input, file.Bytes(), folder, count, every, progress);
+        return;
+    }
+    std::vector<std::uint8_t> bytes(file.Data(), file.Data() + file.Size());
+    file = ByteBuffer();
+    WriteDecodedFrames(input, std::move(bytes), folder, count, every, format, progress);
 }

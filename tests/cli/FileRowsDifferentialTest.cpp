@@ -8,18 +8,21 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
 #include "BmpBuilder.h"
 #include "BmpTestFiles.h"
+#include "FramesJob.h"
 #include "MapPermutation.h"
+#include "Parallel.h"
 #include "Period.h"
 #include "PictureConversion.h"
 #include "PictureFile.h"
-#include "Parallel.h"
 #include "PictureMove.h"
+#include "ProgressBar.h"
 #include "ScrambleJob.h"
 #include "WriterFixtures.h"
 
@@ -300,6 +303,31 @@ TEST_P(FileRowsDifferential, WritesWhatDecodingWroteAndRefusesWhatItRefused) {
             EXPECT_EQ(ScrambleRoad(input, count, 3), expected);
         }
     }
+}
+
+// Frames move on from the previous frame; each must be the file that moving the input by its
+// number of steps and encoding it gives, and a refused input is refused with the same words.
+TEST_P(FileRowsDifferential, FramesAreWhatDecodingWritesForEachStepCount) {
+    const std::string input = WriteInput();
+    const fs::path folder = TempFile("frames");
+    fs::remove_all(folder);
+    std::ostringstream shown;
+    ProgressBar progress(shown, false, FrameCount(10, 3));
+    const Outcome written = OutcomeOf([&] {
+        WriteFrames(input, folder.string(), 10, 3, std::nullopt, progress);
+        return std::vector<std::uint8_t>{};
+    });
+    const Outcome unmoved = DecodingRoad(input, 0);
+    EXPECT_EQ(written.Error, unmoved.Error);
+    if (written.Error.empty()) {
+        for (std::uint64_t frame = 0; frame < 4; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            const Outcome expected = DecodingRoad(input, frame * 3);
+            EXPECT_EQ(ReadAll(folder / FrameFileName(frame)), expected.Bytes);
+        }
+        EXPECT_FALSE(fs::exists(folder / FrameFileName(4)));
+    }
+    fs::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FileRowsDifferential, ::testing::ValuesIn(Inputs()),
