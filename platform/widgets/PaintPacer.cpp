@@ -44,8 +44,10 @@ Milliseconds TPaintPacer::FrameInterval() {
             rate = reported;
         }
     }
-    // A screen that claims an absurd rate would either paint on every change or look frozen.
-    rate = std::clamp(rate, 30.0, 240.0);
+    // Through a real X server a repaint of the picture and its bar costs about 1.5 ms, a tenth
+    // of a run at 60 paints a second. Thirty still show a run moving on smoothly, a few columns
+    // at a time, for half the cost; a slower screen is followed, an absurdly slow one is not.
+    rate = std::clamp(rate, 10.0, 30.0);
     return Milliseconds(static_cast<long>(std::lround(1000.0 / rate)));
 }
 

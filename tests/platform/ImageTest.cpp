@@ -248,8 +248,8 @@ TEST_F(ImageRepaintTest, WritesFasterThanTheScreenArePaintedOnceAFrameButKeepSho
 
     const auto start = std::chrono::steady_clock::now();
     std::vector<int> paintsSoFar;
-    for (int write = 0; write < 200; ++write) {
-        image_->Canvas().SetPixel(write % 20, write / 20 % 20, RGBToColor(write, 0, 0));
+    for (int write = 0; write < 400; ++write) {
+        image_->Canvas().SetPixel(write % 20, write / 20 % 20, RGBToColor(write % 256, 0, 0));
         QApplication::processEvents();
         paintsSoFar.push_back(counter.paints);
         QThread::usleep(1000);

@@ -152,7 +152,7 @@ TEST(ProgressBarPaintTest, StepsFasterThanTheScreenArePaintedOnceAFrame) {
     form.SetClientSize(400, 40);
     auto* bar = new TProgressBar(&form);
     bar->SetBounds(0, 0, 400, 20);
-    bar->SetMax(200);
+    bar->SetMax(400);
     form.Show();
     ProcessMessagesForTwoFrames();
     PaintCounter counter;
@@ -160,7 +160,7 @@ TEST(ProgressBarPaintTest, StepsFasterThanTheScreenArePaintedOnceAFrame) {
     const auto* shown = static_cast<QProgressBar*>(bar->Widget());
 
     const auto start = std::chrono::steady_clock::now();
-    for (int column = 0; column < 200; ++column) {
+    for (int column = 0; column < 400; ++column) {
         bar->StepBy(1);
         EXPECT_EQ(bar->Position(), column + 1);
         QApplication::processEvents();
@@ -171,7 +171,7 @@ TEST(ProgressBarPaintTest, StepsFasterThanTheScreenArePaintedOnceAFrame) {
     EXPECT_GE(counter.paints, 6) << "the bar stood still while it was stepped";
 
     ProcessMessagesForTwoFrames();
-    EXPECT_EQ(shown->value(), 200) << "the last step was never shown";
+    EXPECT_EQ(shown->value(), 400) << "the last step was never shown";
     bar->SetPosition(0);
     ProcessMessagesForTwoFrames();
     EXPECT_EQ(shown->value(), 0);
