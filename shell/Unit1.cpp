@@ -1,7 +1,9 @@
 #include "Unit1.h"
 
+#include <algorithm>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "Application.h"
 #include "Conversions.h"
@@ -155,10 +157,16 @@ void TForm1::RunOnGrid(std::shared_ptr<TPixelGrid> grid, std::int32_t W, std::in
     // A nested load that is refused after display puts back a copy of the picture, so the canvas
     // is fetched again after every round of messages instead of being kept for the whole run.
     TCanvas* canvas = &Image1->Canvas();
-    const auto write = [&canvas](std::int32_t column, std::int32_t row, TColor colour) {
-        canvas->SetPixel(column, row, colour);
+    // A column's pixels land all over the picture. Written as they come, each waits for its
+    // memory in turn; gathered first, each can be fetched while earlier ones are written.
+    std::vector<PendingPixel> column;
+    column.reserve(static_cast<std::size_t>(std::max(H, 0)));
+    const auto write = [&column](std::int32_t x, std::int32_t y, TColor colour) {
+        column.push_back({x, y, colour});
     };
-    const auto columnDone = [this, &grid, &canvas]() {
+    const auto columnDone = [this, &grid, &canvas, &column]() {
+        WriteColumn(*canvas, column);
+        column.clear();
         ProgressBar1->StepBy(1);
         Application->ProcessMessages();
         if (Application->Terminated() || PixelGrid != grid) {
@@ -169,6 +177,17 @@ void TForm1::RunOnGrid(std::shared_ptr<TPixelGrid> grid, std::int32_t W, std::in
         Sleep(1);
     };
     RunToralMap(*grid, W, H, count, write, columnDone);
+}
+
+// Writes in order, fetching the memory of a pixel a little ahead of writing it.
+void TForm1::WriteColumn(TCanvas& canvas, const std::vector<PendingPixel>& column) {
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < column.size(); ++i) {
+        if (i + kAhead < column.size()) {
+            canvas.PrefetchPixel(column[i + kAhead].X, column[i + kAhead].Y);
+        }
+        canvas.SetPixel(column[i].X, column[i].Y, column[i].Colour);
+    }
 }
 
 void TForm1::Button1Click(TObject* /*Sender*/) {

@@ -58,6 +58,14 @@ class TForm1 : public TForm {
     void RunOnGrid(std::shared_ptr<TPixelGrid> grid, std::int32_t W, std::int32_t H,
                    std::int32_t count);
 
+    // A pixel of the column under way, written once the column is complete.
+    struct PendingPixel {
+        std::int32_t X;
+        std::int32_t Y;
+        TColor Colour;
+    };
+    static void WriteColumn(TCanvas& canvas, const std::vector<PendingPixel>& column);
+
     // Marks a Run command under way for as long as it lives.
     class RunInProgress {
       public:

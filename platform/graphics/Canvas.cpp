@@ -19,6 +19,21 @@ TColor TCanvas::GetPixel(std::int32_t x, std::int32_t y) const {
     return state.colours.ColourOf(state.image.At(x, y));
 }
 
+void TCanvas::PrefetchPixel(std::int32_t x, std::int32_t y) const {
+    const TBitmap::State& state = *owner_.state_;
+    if (!Inside(state.image, x, y)) {
+        return;
+    }
+    __builtin_prefetch(
+        &state.image
+             .Values[static_cast<std::size_t>(y) * static_cast<std::size_t>(state.image.Width) +
+                     static_cast<std::size_t>(x)],
+        1);
+    if (OnPixelToBeWritten) {
+        OnPixelToBeWritten(x, y);
+    }
+}
+
 void TCanvas::SetPixel(std::int32_t x, std::int32_t y, TColor colour) {
     TBitmap::State& state = *owner_.state_;
     if (!Inside(state.image, x, y)) {

@@ -111,6 +111,12 @@ class TCanvas {
     // Called after every SetPixel with the place and the colour now shown there.
     std::function<void(std::int32_t x, std::int32_t y, TColor colour)> OnPixelWritten;
 
+    // A hint that (x, y) will be written soon: its memory is fetched ahead, here and through
+    // OnPixelToBeWritten, so that writes scattered over a large picture do not each wait for
+    // memory in turn. Changes nothing; outside the picture it does nothing.
+    void PrefetchPixel(std::int32_t x, std::int32_t y) const;
+    std::function<void(std::int32_t x, std::int32_t y)> OnPixelToBeWritten;
+
   private:
     friend class TBitmap;
     explicit TCanvas(TBitmap& owner);

@@ -63,6 +63,13 @@ void TImage::PictureChanged() {
         bitmap->Canvas().OnPixelWritten = [this](std::int32_t x, std::int32_t y, TColor colour) {
             PixelWritten(x, y, colour);
         };
+        bitmap->Canvas().OnPixelToBeWritten = [this](std::int32_t x, std::int32_t y) {
+            if (static_cast<std::uint32_t>(x) < std::uint32_t(display_.width()) &&
+                static_cast<std::uint32_t>(y) < std::uint32_t(display_.height())) {
+                __builtin_prefetch(displayPixels_ + static_cast<qsizetype>(y) * displayStride_ + x,
+                                   1);
+            }
+        };
     }
     repaintPending_ = true;
     pacer_.Request();

@@ -117,6 +117,23 @@ TEST_P(CanvasLayout, TellsEachWriteWithTheColourNowShown) {
     }
 }
 
+// A hint of a write to come passes on places inside the picture only, so the display never
+// fetches outside its pixels, and changes no pixel.
+TEST_P(CanvasLayout, PrefetchHintPassesOnPlacesInsideAndChangesNothing) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> hinted;
+    canvas_.OnPixelToBeWritten = [&](std::int32_t x, std::int32_t y) { hinted.emplace_back(x, y); };
+    const std::int32_t w = Image().Width;
+    const std::int32_t h = Image().Height;
+    const std::vector<std::uint32_t> before = Image().Values;
+    for (const auto& [x, y] : std::vector<std::pair<std::int32_t, std::int32_t>>{
+             {0, 0}, {w - 1, h - 1}, {-1, 0}, {0, -1}, {w, 0}, {0, h}, {INT32_MIN, INT32_MAX}}) {
+        canvas_.PrefetchPixel(x, y);
+    }
+    const std::vector<std::pair<std::int32_t, std::int32_t>> inside = {{0, 0}, {w - 1, h - 1}};
+    EXPECT_EQ(hinted, inside);
+    EXPECT_EQ(Image().Values, before);
+}
+
 TEST_P(CanvasLayout, SurvivesSavingAndLoading) {
     for (std::int32_t i = 0; i < Image().Width; ++i) {
         canvas_.SetPixel(i, i, canvas_.GetPixel(Image().Width - 1 - i, 0));
