@@ -88,9 +88,10 @@ class ImageFixture : public ::testing::Test {
         return shown.pixel(at + QPoint(kImageLeft, kImageTop)) | 0xFF000000u;
     }
 
-    // Long enough for a change held back to the next frame of the screen to be painted.
-    static void ProcessMessagesForAFrame() {
-        const auto end = std::chrono::steady_clock::now() + TPaintPacer::FrameInterval() +
+    // Long enough for a change held back to the next frame to be painted, and for a whole frame
+    // to pass after that paint: the next change is then painted at once.
+    static void ProcessMessagesUntilQuiet() {
+        const auto end = std::chrono::steady_clock::now() + 2 * TPaintPacer::FrameInterval() +
                          std::chrono::milliseconds(5);
         do {
             QApplication::processEvents();
@@ -192,7 +193,7 @@ TEST_F(ImageRepaintTest, PixelWrittenThroughTheCanvasShowsAfterMessagesAreProces
 
     image_->Canvas().SetPixel(0, 0, RGBToColor(255, 0, 0));
     EXPECT_EQ(OnScreenAt({5, 5}), PatternAt(0, 0)) << "painted before messages were processed";
-    ProcessMessagesForAFrame();
+    ProcessMessagesUntilQuiet();
     EXPECT_EQ(OnScreenAt({5, 5}), qRgb(255, 0, 0));
     EXPECT_EQ(OnScreenAt({6, 5}), PatternAt(1, 0));
 }
@@ -221,13 +222,13 @@ TEST_F(ImageRepaintTest, ManyWritesBetweenTwoMessageLoopsRepaintOnce) {
             image_->Canvas().SetPixel(x, y, RGBToColor(0, 255, 0));
         }
     }
-    ProcessMessagesForAFrame();
+    ProcessMessagesUntilQuiet();
     EXPECT_EQ(counter.paints, 1);
     EXPECT_EQ(OnScreenAt({19, 19}), qRgb(0, 255, 0));
 
     // The next batch is painted too.
     image_->Canvas().SetPixel(3, 4, RGBToColor(0, 0, 255));
-    ProcessMessagesForAFrame();
+    ProcessMessagesUntilQuiet();
     EXPECT_EQ(counter.paints, 2);
     EXPECT_EQ(OnScreenAt({3, 4}), qRgb(0, 0, 255));
 }
@@ -237,7 +238,7 @@ TEST_F(ImageRepaintTest, ManyWritesBetweenTwoMessageLoopsRepaintOnce) {
 TEST_F(ImageRepaintTest, WritesFasterThanTheScreenArePaintedOnceAFrameButKeepShowing) {
     LoadPicture(PatternImage(20, 20));
     ShowAndSettle();
-    ProcessMessagesForAFrame();
+    ProcessMessagesUntilQuiet();
     PaintCounter counter;
     image_->Widget()->installEventFilter(&counter);
 
@@ -262,7 +263,7 @@ TEST_F(ImageRepaintTest, WritesFasterThanTheScreenArePaintedOnceAFrameButKeepSho
     EXPECT_GE(counter.paints, 6);
 
     image_->Canvas().SetPixel(7, 7, RGBToColor(0, 0, 250));
-    ProcessMessagesForAFrame();
+    ProcessMessagesUntilQuiet();
     EXPECT_EQ(OnScreenAt({7, 7}), qRgb(0, 0, 250)) << "the last write was never painted";
 }
 
@@ -270,10 +271,10 @@ TEST_F(ImageRepaintTest, NewPictureIsShownAndItsCanvasIsFollowed) {
     LoadPicture(PatternImage(20, 20), "first.bmp");
     ShowAndSettle();
     LoadPicture(PatternImage(12, 12), "second.bmp");
-    ProcessMessagesForAFrame();
+    ProcessMessagesUntilQuiet();
     EXPECT_EQ(OnScreenAt({15, 15}), ToQColor(kFormColour).rgb());
     image_->Canvas().SetPixel(11, 11, RGBToColor(9, 9, 9));
-    ProcessMessagesForAFrame();
+    ProcessMessagesUntilQuiet();
     EXPECT_EQ(OnScreenAt({11, 11}), qRgb(9, 9, 9));
 }
 
