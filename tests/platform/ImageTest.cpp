@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QEvent>
 #include <QImage>
 #include <QScreen>
 #include <QThread>
@@ -22,6 +21,7 @@
 #include "FixtureFiles.h"
 #include "Forms.h"
 #include "Graphics.h"
+#include "PaintCounter.h"
 #include "PaintPacer.h"
 
 namespace {
@@ -197,20 +197,6 @@ TEST_F(ImageRepaintTest, PixelWrittenThroughTheCanvasShowsAfterMessagesAreProces
     EXPECT_EQ(OnScreenAt({5, 5}), qRgb(255, 0, 0));
     EXPECT_EQ(OnScreenAt({6, 5}), PatternAt(1, 0));
 }
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-  public:
-    int paints = 0;
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-        }
-        return false;
-    }
-};
 
 TEST_F(ImageRepaintTest, ManyWritesBetweenTwoMessageLoopsRepaintOnce) {
     LoadPicture(PatternImage(20, 20));

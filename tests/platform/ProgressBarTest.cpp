@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QEvent>
 #include <QProgressBar>
 #include <QThread>
 
 #include "ComCtrls.h"
 #include "Exceptions.h"
 #include "Forms.h"
+#include "PaintCounter.h"
 #include "PaintPacer.h"
 
 namespace {
@@ -130,20 +130,6 @@ TEST(ProgressBarRangeTest, ShowsNoPercentageText) {
     auto* bar = new TProgressBar(&form);
     EXPECT_FALSE(static_cast<QProgressBar*>(bar->Widget())->isTextVisible());
 }
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-  public:
-    int paints = 0;
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-        }
-        return false;
-    }
-};
 
 // Qt repaints a bar on the spot whenever its value moves a pixel; stepped once a column during a
 // run, that is several times a frame of the screen.
