@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
-#include <utility>
+#include <span>
 
 #include "Exceptions.h"
 #include "FileIo.h"
@@ -60,15 +60,6 @@ std::uint64_t SizeOfRegularFile(const std::string& fileName, int fd) {
     return static_cast<std::uint64_t>(status.st_size);
 }
 
-template <class Buffer>
-Buffer AllocateBuffer(const std::string& fileName, std::uint64_t size) {
-    try {
-        return Buffer(static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc&) {
-        FailToOpen(fileName, "not enough memory to read it");
-    }
-}
-
 // Reads until the buffer is full or the file ends; a file that shrank since it was measured
 // yields the bytes it still has.
 std::size_t ReadInto(const std::string& fileName, int fd, std::span<std::uint8_t> buffer) {
@@ -89,39 +80,44 @@ std::size_t ReadInto(const std::string& fileName, int fd, std::span<std::uint8_t
     return filled;
 }
 
-template <class Buffer>
-Buffer ReadWhole(const std::string& fileName, std::uint64_t maxBytes) {
+// Opens and measures the file, asks `allocate` for a buffer of its size and reads the file into
+// it; returns how many bytes it got.
+template <class Allocate>
+std::size_t ReadWholeInto(const std::string& fileName, std::uint64_t maxBytes, Allocate allocate) {
     const OpenFile file = OpenRegularFile(fileName);
     const std::uint64_t size = SizeOfRegularFile(fileName, file.Fd());
     if (size > maxBytes) {
         FailToOpen(fileName, "the file is larger than " + std::to_string(maxBytes) + " bytes");
     }
-    Buffer bytes = AllocateBuffer<Buffer>(fileName, size);
-    const std::size_t filled = ReadInto(fileName, file.Fd(), {bytes.data(), size});
-    bytes.resize(filled);
-    return bytes;
+    std::span<std::uint8_t> buffer;
+    try {
+        buffer = allocate(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        FailToOpen(fileName, "not enough memory to read it");
+    }
+    return ReadInto(fileName, file.Fd(), buffer);
 }
-
-// ByteBuffer as ReadWhole sees a buffer.
-class UnclearedBytes {
-  public:
-    explicit UnclearedBytes(std::size_t size) : buffer_(size) {}
-    std::uint8_t* data() { return buffer_.Data(); }
-    void resize(std::size_t size) { buffer_.Truncate(size); }
-    ByteBuffer Take() { return std::move(buffer_); }
-
-  private:
-    ByteBuffer buffer_;
-};
 
 }  // namespace
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& fileName, std::uint64_t maxBytes) {
-    return ReadWhole<std::vector<std::uint8_t>>(fileName, maxBytes);
+    std::vector<std::uint8_t> bytes;
+    const std::size_t got = ReadWholeInto(fileName, maxBytes, [&bytes](std::size_t size) {
+        bytes.resize(size);
+        return std::span<std::uint8_t>(bytes);
+    });
+    bytes.resize(got);
+    return bytes;
 }
 
 ByteBuffer ReadWholeFileUncleared(const std::string& fileName, std::uint64_t maxBytes) {
-    return ReadWhole<UnclearedBytes>(fileName, maxBytes).Take();
+    ByteBuffer bytes;
+    const std::size_t got = ReadWholeInto(fileName, maxBytes, [&bytes](std::size_t size) {
+        bytes = ByteBuffer(size);
+        return bytes.Bytes();
+    });
+    bytes.Truncate(got);
+    return bytes;
 }
 
 std::vector<std::uint8_t> ReadFileStart(const std::string& fileName, std::size_t maxBytes) {
