@@ -5,7 +5,6 @@
 #include <span>
 #include <system_error>
 #include <utility>
-#include <vector>
 
 #include "ByteBuffer.h"
 #include "Exceptions.h"
@@ -68,8 +67,8 @@ void WriteRowFrames(const std::string& input, std::span<const std::uint8_t> file
     progress.Finish();
 }
 
-void WriteDecodedFrames(const std::string& input, std::vector<std::uint8_t> file,
-                        const std::string& folder, std::uint64_t count, std::uint64_t every,
+void WriteDecodedFrames(const std::string& input, ByteBuffer file, const std::string& folder,
+                        std::uint64_t count, std::uint64_t every,
                         std::optional<PictureFormat> format, ProgressBar& progress) {
     LoadedPicture picture = LoadSquarePicture(input, std::move(file));
     StoredPicture& image = picture.Picture;
@@ -104,7 +103,5 @@ void WriteFrames(const std::string& input, const std::string& folder, std::uint6
         WriteRowFrames(input, file.Bytes(), folder, count, every, progress);
         return;
     }
-    std::vector<std::uint8_t> bytes(file.Data(), file.Data() + file.Size());
-    file = ByteBuffer();
-    WriteDecodedFrames(input, std::move(bytes), folder, count, every, format, progress);
+    WriteDecodedFrames(input, std::move(file), folder, count, every, format, progress);
 }

@@ -86,16 +86,27 @@ ENotSquare::ENotSquare(const std::string& fileName)
     : Exception(fileName +
                 ": Picture is not of square dimensions. Torvelle is unable to proceed.") {}
 
-LoadedPicture LoadSquarePicture(const std::string& fileName) {
-    return LoadSquarePicture(fileName, ReadWholeFile(fileName));
-}
+namespace {
 
-LoadedPicture LoadSquarePicture(const std::string& fileName, std::vector<std::uint8_t> fileBytes) {
+LoadedPicture LoadSquarePictureFrom(const std::string& fileName,
+                                    std::vector<std::uint8_t> fileBytes) {
     LoadedPicture picture;
     picture.FileBytes = std::move(fileBytes);
     const PictureFormat format = JudgeSquarePicture(fileName, picture.FileBytes);
     picture.Picture = Reading(fileName, [&] { return Decode(format, picture.FileBytes); });
     return picture;
+}
+
+}  // namespace
+
+LoadedPicture LoadSquarePicture(const std::string& fileName) {
+    return LoadSquarePictureFrom(fileName, ReadWholeFile(fileName));
+}
+
+LoadedPicture LoadSquarePicture(const std::string& fileName, ByteBuffer file) {
+    std::vector<std::uint8_t> bytes(file.Data(), file.Data() + file.Size());
+    file = ByteBuffer();
+    return LoadSquarePictureFrom(fileName, std::move(bytes));
 }
 
 PictureFormat JudgeSquarePicture(const std::string& fileName, std::span<const std::uint8_t> file) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BmpFileRows.h"
+#include "ByteBuffer.h"
 #include "Exceptions.h"
 #include "PictureFormat.h"
 #include "StoredPicture.h"
@@ -31,8 +32,10 @@ struct LoadedPicture {
 // name, of the kind the reader found) or ENotSquare.
 LoadedPicture LoadSquarePicture(const std::string& fileName);
 
-// The same for the bytes of `fileName` read already.
-LoadedPicture LoadSquarePicture(const std::string& fileName, std::vector<std::uint8_t> fileBytes);
+// The same for the bytes of `fileName` read already, into a buffer that is let go: the decoded
+// picture moves through the memory of a vector, so the bytes are copied into one first (one
+// pass over the file, little beside decoding it).
+LoadedPicture LoadSquarePicture(const std::string& fileName, ByteBuffer file);
 
 // The format of a file held in memory once its headers have shown a square picture: everything
 // LoadSquarePicture judges before decoding, with the same errors.

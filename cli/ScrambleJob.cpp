@@ -1,7 +1,6 @@
 #include "ScrambleJob.h"
 
 #include <utility>
-#include <vector>
 
 #include "ByteBuffer.h"
 #include "Exceptions.h"
@@ -32,8 +31,8 @@ void ScrambleRows(const std::string& input, const std::string& output,
     WriteOutputFile(output, moved.Bytes());
 }
 
-void ScrambleDecoded(const std::string& input, const std::string& output,
-                     std::vector<std::uint8_t> file, std::uint64_t count, Direction direction) {
+void ScrambleDecoded(const std::string& input, const std::string& output, ByteBuffer file,
+                     std::uint64_t count, Direction direction) {
     LoadedPicture picture = LoadSquarePicture(input, std::move(file));
     const PictureFormat format = FormatForName(output, FormatOf(picture.Picture));
     // So is a conversion that would change pixels.
@@ -64,10 +63,6 @@ void ScrambleFile(const std::string& input, const std::string& output, std::uint
         ScrambleRows(input, output, file.Bytes(), count, direction, threads);
         return;
     }
-    // Run-length pixels, PNG files and a change of format are decoded. The copy of the file it
-    // takes (whose memory then serves the move as scratch space) is one pass over the file,
-    // little beside decoding it.
-    std::vector<std::uint8_t> bytes(file.Data(), file.Data() + file.Size());
-    file = ByteBuffer();
-    ScrambleDecoded(input, output, std::move(bytes), count, direction);
+    // Run-length pixels, PNG files and a change of format are decoded.
+    ScrambleDecoded(input, output, std::move(file), count, direction);
 }
