@@ -19,13 +19,6 @@ void FetchSoon(const std::uint8_t* address) {
 #endif
 }
 
-// One coordinate moved on by a step below n, without a division; kept here so that it is inlined
-// into the loops over every pixel.
-inline std::uint32_t Advance(std::uint32_t from, std::uint32_t by, std::uint32_t n) {
-    const std::uint32_t rest = n - by;
-    return from >= rest ? from - rest : from + by;
-}
-
 std::size_t PixelBytes(std::uint32_t width, int bitsPerPixel) {
     return (std::size_t{width} * static_cast<unsigned>(bitsPerPixel) + 7) / 8;
 }
@@ -49,10 +42,10 @@ void MapPermutation::GatherBytes(ConstStoredRows from, std::uint8_t* to, Place s
     for (std::uint8_t* out = to; out != to + std::size_t{n} * Bytes; out += Bytes) {
         FetchSoon(from.Row(aheadY) + std::size_t{aheadX} * Bytes);
         std::memcpy(out, from.Row(y) + std::size_t{x} * Bytes, Bytes);
-        x = Advance(x, step.X, n);
-        y = Advance(y, step.Y, n);
-        aheadX = Advance(aheadX, step.X, n);
-        aheadY = Advance(aheadY, step.Y, n);
+        x = AddModulo(x, step.X, n);
+        y = AddModulo(y, step.Y, n);
+        aheadX = AddModulo(aheadX, step.X, n);
+        aheadY = AddModulo(aheadY, step.Y, n);
     }
 }
 
@@ -70,8 +63,8 @@ void MapPermutation::GatherBits(ConstStoredRows from, std::uint8_t* to, Place st
             const unsigned stored = from.Row(y)[x / kPerByte];
             const unsigned value = stored >> (8 - Bits * (x % kPerByte + 1)) & kMask;
             byte |= value << (8 - Bits * (k + 1));
-            x = Advance(x, step.X, n);
-            y = Advance(y, step.Y, n);
+            x = AddModulo(x, step.X, n);
+            y = AddModulo(y, step.Y, n);
         }
         to[column / kPerByte] = static_cast<std::uint8_t>(byte);
     }

@@ -4,15 +4,6 @@
 
 #include "MapMatrix.h"
 
-namespace {
-
-std::uint32_t AddModulo(std::uint32_t a, std::uint32_t b, std::uint32_t n) {
-    const std::uint64_t sum = std::uint64_t{a} + b;
-    return static_cast<std::uint32_t>(sum >= n ? sum - n : sum);
-}
-
-}  // namespace
-
 MapPermutation::MapPermutation(std::uint32_t n, std::uint64_t count) : n_(n) {
     if (n == 0) {
         throw std::invalid_argument("a picture to scramble needs at least one pixel");
@@ -25,10 +16,6 @@ MapPermutation::MapPermutation(std::uint32_t n, std::uint64_t count) : n_(n) {
     const auto negate = [n](std::uint32_t v) { return v == 0 ? 0 : n - v; };
     sourceColumnStep_ = {rowStep_.Y, negate(columnStep_.Y)};
     sourceRowStep_ = {negate(rowStep_.X), columnStep_.X};
-}
-
-MapPermutation::Place MapPermutation::Step(Place from, Place by) const {
-    return {AddModulo(from.X, by.X, n_), AddModulo(from.Y, by.Y, n_)};
 }
 
 template <int Bytes>

@@ -35,7 +35,15 @@ class MapPermutation {
         std::uint32_t X;
         std::uint32_t Y;
     };
-    Place Step(Place from, Place by) const;
+    // (a + b) mod n for a, b below n, without a division; inline, as the loops over every pixel
+    // take it twice a pixel.
+    static std::uint32_t AddModulo(std::uint32_t a, std::uint32_t b, std::uint32_t n) {
+        const std::uint32_t rest = n - b;
+        return a >= rest ? a - rest : a + b;
+    }
+    Place Step(Place from, Place by) const {
+        return {AddModulo(from.X, by.X, n_), AddModulo(from.Y, by.Y, n_)};
+    }
     Place Times(Place step, std::uint64_t times) const;
     template <int Bytes>
     void GatherBytes(ConstStoredRows from, std::uint8_t* to, Place start) const;
