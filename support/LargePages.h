@@ -7,6 +7,10 @@
 #include <sys/mman.h>
 #endif
 
+// The size of a large page on the processors this program runs on (x86-64 and ARM64 with 4 KB
+// pages).
+constexpr std::size_t kLargePageBytes = std::size_t{1} << 21;
+
 // Asks the system to back the 2 MB-aligned part of [data, data + bytes) with large pages before
 // it is first written. Pictures and grids run to hundreds of megabytes; faulting them in 4 KB
 // pages costs far more than filling them (300 ms against 20 ms for 64 MB on a virtual machine),
@@ -14,7 +18,7 @@
 // system has no such thing, nothing happens.
 inline void AdviseLargePages(void* data, std::size_t bytes) {
 #if defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kLargePage = std::uintptr_t{1} << 21;
+    constexpr std::uintptr_t kLargePage = kLargePageBytes;
     const auto start = reinterpret_cast<std::uintptr_t>(data);
     const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
     const std::uintptr_t last = (start + bytes) & ~(kLargePage - 1);

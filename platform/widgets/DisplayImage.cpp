@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr std::size_t kLargePage = std::size_t{1} << 21;
-
 void FreeDisplayPixels(void* pixels) {
     std::free(pixels);
 }
@@ -20,11 +18,11 @@ void FreeDisplayPixels(void* pixels) {
 QImage NewDisplayImage(std::int32_t width, std::int32_t height) {
     const std::size_t stride = static_cast<std::size_t>(width) * sizeof(QRgb);
     const std::size_t bytes = stride * static_cast<std::size_t>(height);
-    if (bytes < kLargePage) {
+    if (bytes < kLargePageBytes) {
         return QImage(width, height, QImage::Format_RGB32);
     }
-    const std::size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
-    void* pixels = std::aligned_alloc(kLargePage, rounded);
+    const std::size_t rounded = (bytes + kLargePageBytes - 1) / kLargePageBytes * kLargePageBytes;
+    void* pixels = std::aligned_alloc(kLargePageBytes, rounded);
     if (pixels == nullptr) {
         return QImage();
     }
