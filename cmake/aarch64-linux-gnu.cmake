@@ -18,11 +18,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # CTest and GoogleTest's case discovery start every ARM program through the emulator, on one
-# processor: qemu-user hangs before a guest's second thread starts, and the programs start no
-# threads of their own where they see a single processor.
+# processor where taskset (util-linux) is at hand: qemu-user hangs before a guest's second thread
+# starts, and the programs start no threads of their own where they see a single processor.
 find_program(TORVELLE_QEMU_AARCH64 qemu-aarch64)
 find_program(TORVELLE_TASKSET taskset)
-if(TORVELLE_QEMU_AARCH64 AND TORVELLE_TASKSET)
-    set(CMAKE_CROSSCOMPILING_EMULATOR
-        ${TORVELLE_TASKSET} -c 0 ${TORVELLE_QEMU_AARCH64} -L ${TORVELLE_AARCH64_SYSROOT})
+if(TORVELLE_QEMU_AARCH64)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${TORVELLE_QEMU_AARCH64} -L ${TORVELLE_AARCH64_SYSROOT})
+    if(TORVELLE_TASKSET)
+        list(PREPEND CMAKE_CROSSCOMPILING_EMULATOR ${TORVELLE_TASKSET} -c 0)
+    endif()
 endif()
