@@ -154,8 +154,9 @@ TForm1::RunInProgress::~RunInProgress() {
 // `grid` is taken by value, never as a reference to `PixelGrid`, which a nested load reassigns.
 void TForm1::RunOnGrid(std::shared_ptr<TPixelGrid> grid, std::int32_t W, std::int32_t H,
                        std::int32_t count) {
-    // A nested load that is refused after display puts back a copy of the picture, so the canvas
-    // is fetched again after every round of messages instead of being kept for the whole run.
+    // A nested load replaces the picture (and one refused after display puts the previous one
+    // back), so the canvas is fetched again after every round of messages instead of being kept
+    // for the whole run.
     TCanvas* canvas = &Image1->Canvas();
     // A column's pixels land all over the picture. Written as they come, each waits for its
     // memory in turn; gathered first, each can be fetched while earlier ones are written.

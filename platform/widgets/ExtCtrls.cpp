@@ -64,10 +64,8 @@ void TImage::PictureChanged() {
             PixelWritten(x, y, colour);
         };
         bitmap->Canvas().OnPixelToBeWritten = [this](std::int32_t x, std::int32_t y) {
-            if (static_cast<std::uint32_t>(x) < std::uint32_t(display_.width()) &&
-                static_cast<std::uint32_t>(y) < std::uint32_t(display_.height())) {
-                __builtin_prefetch(displayPixels_ + static_cast<qsizetype>(y) * displayStride_ + x,
-                                   1);
+            if (QRgb* pixel = DisplayPixelAt(x, y)) {
+                __builtin_prefetch(pixel, 1);
             }
         };
     }
@@ -75,13 +73,21 @@ void TImage::PictureChanged() {
     pacer_.Request();
 }
 
-void TImage::PixelWritten(std::int32_t x, std::int32_t y, TColor colour) {
+QRgb* TImage::DisplayPixelAt(std::int32_t x, std::int32_t y) const {
     if (displayPixels_ == nullptr ||
         static_cast<std::uint32_t>(x) >= std::uint32_t(display_.width()) ||
         static_cast<std::uint32_t>(y) >= std::uint32_t(display_.height())) {
+        return nullptr;
+    }
+    return displayPixels_ + static_cast<qsizetype>(y) * displayStride_ + x;
+}
+
+void TImage::PixelWritten(std::int32_t x, std::int32_t y, TColor colour) {
+    QRgb* pixel = DisplayPixelAt(x, y);
+    if (pixel == nullptr) {
         return;
     }
-    displayPixels_[static_cast<qsizetype>(y) * displayStride_ + x] = RgbOfColor(colour);
+    *pixel = RgbOfColor(colour);
     // One repaint per batch of writes, and no more than the screen shows: the flag drops when
     // the view paints.
     if (!repaintPending_) {

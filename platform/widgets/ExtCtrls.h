@@ -32,6 +32,8 @@ class TImage : public TControl {
   private:
     void PictureChanged();
     void PixelWritten(std::int32_t x, std::int32_t y, TColor colour);
+    // The display copy's pixel at (x, y), or nullptr outside it or without one.
+    QRgb* DisplayPixelAt(std::int32_t x, std::int32_t y) const;
 
     ImageView* view_;
     TPicture picture_;
