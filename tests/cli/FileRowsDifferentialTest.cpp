@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "BmpBuilder.h"
@@ -171,21 +172,22 @@ std::vector<MadeFile> MadeFiles() {
     add("os2_core_bits8", os2);
     add("os2_core_bits4", Square(9, 4, 12));
     add("os2_v2_bits24", Square(9, 24, 64));
+    // Bit fields: the colour masks, and the alpha mask where the header has room for one.
+    const auto masked = [](int bits, std::uint32_t header, std::vector<std::uint32_t> masks,
+                           std::uint32_t alpha) {
+        BmpFields fields = Square(7, bits, header);
+        fields.Compression = 3;
+        fields.Masks = std::move(masks);
+        if (header >= 56) {
+            fields.Masks.push_back(alpha);
+        }
+        return fields;
+    };
     for (std::uint32_t header : {40u, 52u, 56u, 108u, 124u}) {
-        BmpFields masked = Square(7, 16, header);
-        masked.Compression = 3;
-        masked.Masks = {0xF800, 0x07E0, 0x001F};
-        if (header >= 56) {
-            masked.Masks.push_back(0);
-        }
-        add("bitfields16_header" + std::to_string(header), masked);
-        BmpFields alpha = Square(7, 32, header);
-        alpha.Compression = 3;
-        alpha.Masks = {0x00FF0000, 0x0000FF00, 0x000000FF};
-        if (header >= 56) {
-            alpha.Masks.push_back(0xFF000000);
-        }
-        add("bitfields32_header" + std::to_string(header), alpha);
+        add("bitfields16_header" + std::to_string(header),
+            masked(16, header, {0xF800, 0x07E0, 0x001F}, 0));
+        add("bitfields32_header" + std::to_string(header),
+            masked(32, header, {0x00FF0000, 0x0000FF00, 0x000000FF}, 0xFF000000));
     }
     BmpFields hinted = Square(6, 24);
     hinted.Palette = Grey(3);
