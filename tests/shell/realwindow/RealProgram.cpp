@@ -183,7 +183,7 @@ void RealWindow::SetUp() {
         GTEST_SKIP() << "no X display; CTest runs this under xvfb-run";
     }
     XSetErrorHandler(IgnoreWindowsThatWent);
-    display = XOpenDisplay(displayName);
+    WaitFor([&] { return (display = XOpenDisplay(displayName)) != nullptr; });
     ASSERT_NE(display, nullptr) << "cannot open display " << displayName;
 }
 
