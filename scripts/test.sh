@@ -13,7 +13,11 @@ flags=(-DCMAKE_BUILD_TYPE=Release)
 case "${1:-}" in
     --sanitize)
         build="$root/build-asan"
-        flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVELLE_SANITIZE=ON -DTORVELLE_BENCH=OFF)
+        # -O1 and line tables only: the sanitizers' advice, and half the build time of -O2 -g,
+        # while reports still name every function, file and line.
+        flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVELLE_SANITIZE=ON -DTORVELLE_BENCH=OFF
+               "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+               "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
         ;;
     --no-window)
         build="$root/build-nowindow"
