@@ -7,8 +7,9 @@
 
 namespace {
 
-// Rows handed to a thread at a time: enough to make handing them out cost nothing, few enough
-// that the threads finish together.
+// Rows handed to a thread at a time, in the permutation's order of places: the rows one walk of
+// its gather fills together; enough to make handing them out cost nothing, few enough that the
+// threads finish together.
 constexpr std::uint32_t kBandRows = 32;
 
 }  // namespace

@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 
@@ -6,10 +9,10 @@
 
 namespace {
 
-// How many pixels ahead the source is fetched: the sources of neighbouring output pixels lie
-// rows apart, so nearly every one misses the cache, and a handful of misses in flight hide most
-// of the wait.
-constexpr std::uint32_t kFetchAhead = 32;
+// How many steps of a chain's walk ahead its source run is fetched: each run lies in a row of its
+// own, so nearly every one misses the cache, and a handful of misses in flight hide most of the
+// wait.
+constexpr std::uint32_t kFetchAhead = 8;
 
 void FetchSoon(const std::uint8_t* address) {
 #if defined(__GNUC__)
@@ -30,22 +33,67 @@ MapPermutation::Place MapPermutation::Times(Place step, std::uint64_t times) con
             static_cast<std::uint32_t>(step.Y * (times % n_) % n_)};
 }
 
+// The pixels of a chain, in its rows y0, y0 + C, ..., y0 + (K - 1) C ((A, C) being the column
+// step): going (A, C) on in the moved picture goes one pixel right in the source, so the pixel
+// at j + kA in row k of the chain comes from the source of (j, y0) moved k pixels right. One walk
+// over j fills all K rows and reads each source run of K pixels whole, where a row on its own
+// would take one scattered pixel from each of n source rows.
 template <int Bytes>
-void MapPermutation::GatherBytes(ConstStoredRows from, std::uint8_t* to, Place start) const {
+void MapPermutation::GatherChainBytes(ConstStoredRows from, StoredRows to, std::uint32_t firstRow,
+                                      std::uint32_t rows) const {
     const std::uint32_t n = n_;
     const Place step = sourceColumnStep_;
-    const Place ahead = Step(start, Times(step, kFetchAhead));
-    std::uint32_t x = start.X;
-    std::uint32_t y = start.Y;
-    std::uint32_t aheadX = ahead.X;
-    std::uint32_t aheadY = ahead.Y;
-    for (std::uint8_t* out = to; out != to + std::size_t{n} * Bytes; out += Bytes) {
-        FetchSoon(from.Row(aheadY) + std::size_t{aheadX} * Bytes);
-        std::memcpy(out, from.Row(y) + std::size_t{x} * Bytes, Bytes);
-        x = AddModulo(x, step.X, n);
-        y = AddModulo(y, step.Y, n);
-        aheadX = AddModulo(aheadX, step.X, n);
-        aheadY = AddModulo(aheadY, step.Y, n);
+    // Pixel j of row k lands at j + shift[k], less n from wrapAt[k] on.
+    std::array<std::uint8_t*, kChainRows> rowStart{};
+    std::array<std::uint32_t, kChainRows> shift{};
+    std::array<std::uint32_t, kChainRows> wrapAt{};
+    for (std::uint32_t k = 0, y = firstRow, x = 0; k < rows; ++k) {
+        rowStart[k] = to.Row(y);
+        shift[k] = x;
+        wrapAt[k] = n - x;
+        y = AddModulo(y, columnStep_.Y, n);
+        x = AddModulo(x, columnStep_.X, n);
+    }
+    std::array<std::uint32_t, kChainRows + 1> wraps{};
+    std::copy(wrapAt.begin(), wrapAt.begin() + rows, wraps.begin());
+    wraps[rows] = n;
+    std::sort(wraps.begin(), wraps.begin() + rows + 1);
+
+    Place source = Times(sourceRowStep_, firstRow);
+    Place ahead = Step(source, Times(step, kFetchAhead));
+    std::uint32_t j = 0;
+    for (std::uint32_t w = 0; w <= rows; ++w) {
+        // Between two wraps every row's place is j plus a fixed offset.
+        std::array<std::ptrdiff_t, kChainRows> offset{};
+        for (std::uint32_t k = 0; k < rows; ++k) {
+            const std::int64_t x = std::int64_t{shift[k]} - (j >= wrapAt[k] ? n : 0);
+            offset[k] = static_cast<std::ptrdiff_t>(x) * Bytes;
+        }
+        for (; j < wraps[w]; ++j) {
+            const std::uint8_t* aheadRun = from.Row(ahead.Y) + std::size_t{ahead.X} * Bytes;
+            const std::size_t aheadBytes = std::size_t{std::min(rows, n - ahead.X)} * Bytes;
+            for (std::size_t at = 0; at < aheadBytes; at += 64) {
+                FetchSoon(aheadRun + at);
+            }
+            FetchSoon(aheadRun + aheadBytes - 1);
+            const std::uint8_t* sourceRow = from.Row(source.Y);
+            const std::ptrdiff_t place = static_cast<std::ptrdiff_t>(j) * Bytes;
+            if (source.X + rows <= n) {
+                const std::uint8_t* run = sourceRow + std::size_t{source.X} * Bytes;
+                for (std::uint32_t k = 0; k < rows; ++k) {
+                    std::memcpy(rowStart[k] + (offset[k] + place), run + std::size_t{k} * Bytes,
+                                Bytes);
+                }
+            } else {
+                for (std::uint32_t k = 0, x = source.X; k < rows; ++k) {
+                    std::memcpy(rowStart[k] + (offset[k] + place),
+                                sourceRow + std::size_t{x} * Bytes, Bytes);
+                    x = x + 1 == n ? 0 : x + 1;
+                }
+            }
+            source = Step(source, step);
+            ahead = Step(ahead, step);
+        }
     }
 }
 
@@ -70,26 +118,34 @@ void MapPermutation::GatherBits(ConstStoredRows from, std::uint8_t* to, Place st
     }
 }
 
-void MapPermutation::GatherRow(ConstStoredRows from, std::uint8_t* to, int bitsPerPixel,
-                               Place start) const {
+void MapPermutation::GatherChain(ConstStoredRows from, StoredRows to, int bitsPerPixel,
+                                 std::uint32_t firstRow, std::uint32_t rows) const {
     switch (bitsPerPixel) {
-        case 1:
-            return GatherBits<1>(from, to, start);
-        case 4:
-            return GatherBits<4>(from, to, start);
         case 8:
-            return GatherBytes<1>(from, to, start);
+            return GatherChainBytes<1>(from, to, firstRow, rows);
         case 16:
-            return GatherBytes<2>(from, to, start);
+            return GatherChainBytes<2>(from, to, firstRow, rows);
         case 24:
-            return GatherBytes<3>(from, to, start);
+            return GatherChainBytes<3>(from, to, firstRow, rows);
+        case 32:
+            return GatherChainBytes<4>(from, to, firstRow, rows);
         default:
-            return GatherBytes<4>(from, to, start);
+            break;
+    }
+    // Below a byte a pixel, each row on its own: the bits of one byte come from several sources.
+    for (std::uint32_t k = 0, y = firstRow; k < rows; ++k) {
+        const Place start = Times(sourceRowStep_, y);
+        if (bitsPerPixel == 1) {
+            GatherBits<1>(from, to.Row(y), start);
+        } else {
+            GatherBits<4>(from, to.Row(y), start);
+        }
+        y = AddModulo(y, columnStep_.Y, n_);
     }
 }
 
 void MapPermutation::Gather(ConstStoredRows from, StoredRows to, int bitsPerPixel,
-                            std::uint32_t firstRow, std::uint32_t endRow) const {
+                            std::uint32_t first, std::uint32_t end) const {
     switch (bitsPerPixel) {
         case 1:
         case 4:
@@ -103,15 +159,23 @@ void MapPermutation::Gather(ConstStoredRows from, StoredRows to, int bitsPerPixe
                                         " bits per pixel");
     }
     const std::size_t pixelBytes = PixelBytes(n_, bitsPerPixel);
-    if (firstRow > endRow || endRow > n_ || to.RowBytes < pixelBytes) {
+    if (first > end || end > n_ || to.RowBytes < pixelBytes) {
         throw std::invalid_argument("the rows to fill do not fit the picture");
     }
-    // The source of the first pixel of row y is y steps down the inverse map's column.
-    Place start = Times(sourceRowStep_, firstRow);
-    for (std::uint32_t y = firstRow; y < endRow; ++y) {
-        std::uint8_t* row = to.Row(y);
-        GatherRow(from, row, bitsPerPixel, start);
-        std::memset(row + pixelBytes, 0, to.RowBytes - pixelBytes);
-        start = Step(start, sourceRowStep_);
+    // Rows a column step C apart form cycles of `cycle` rows, one through each c below
+    // gcd(C, n); place m is row c + iC with c = m / cycle, i = m % cycle.
+    const std::uint32_t rowStep = columnStep_.Y;
+    const std::uint32_t cycle = n_ / std::gcd(rowStep, n_);
+    for (std::uint32_t m = first; m < end;) {
+        const std::uint32_t i = m % cycle;
+        const std::uint32_t rows = std::min({end - m, cycle - i, kChainRows});
+        const auto firstRow =
+            static_cast<std::uint32_t>((m / cycle + std::uint64_t{i} * rowStep) % n_);
+        GatherChain(from, to, bitsPerPixel, firstRow, rows);
+        for (std::uint32_t k = 0, y = firstRow; k < rows; ++k) {
+            std::memset(to.Row(y) + pixelBytes, 0, to.RowBytes - pixelBytes);
+            y = AddModulo(y, rowStep, n_);
+        }
+        m += rows;
     }
 }

@@ -21,14 +21,15 @@ class MapPermutation {
     // `to`, which must hold n * n values; throws std::invalid_argument otherwise.
     void Scatter(const PackedValues& from, std::span<std::uint32_t> to) const;
 
-    // Fills rows [firstRow, endRow) (top row first) of the moved picture in `to` with the pixels
-    // the map brings there from `from`, both stored as a file keeps them at `bitsPerPixel` (1, 4,
-    // 8, 16, 24 or 32), padding included: the bits of a row's last byte past its last pixel and
-    // the bytes after it up to `to.RowBytes` are zero. Each output byte is written once, in
-    // order, so rows may be shared out among threads. Throws std::invalid_argument for another
-    // depth, rows past the picture or output rows too short for their pixels.
-    void Gather(ConstStoredRows from, StoredRows to, int bitsPerPixel, std::uint32_t firstRow,
-                std::uint32_t endRow) const;
+    // Fills rows of the moved picture in `to` with the pixels the map brings there from `from`,
+    // both stored as a file keeps them at `bitsPerPixel` (1, 4, 8, 16, 24 or 32), padding
+    // included: the bits of a row's last byte past its last pixel and the bytes after it up to
+    // `to.RowBytes` are zero. The rows filled are places [first, end) of an order of the n rows
+    // in which rows filled together follow each other; any split of [0, n) into ranges fills
+    // every row once, so ranges may be shared out among threads. Throws std::invalid_argument
+    // for another depth, places past n or output rows too short for their pixels.
+    void Gather(ConstStoredRows from, StoredRows to, int bitsPerPixel, std::uint32_t first,
+                std::uint32_t end) const;
 
   private:
     struct Place {
@@ -45,11 +46,15 @@ class MapPermutation {
         return {AddModulo(from.X, by.X, n_), AddModulo(from.Y, by.Y, n_)};
     }
     Place Times(Place step, std::uint64_t times) const;
+    // Rows filled in one walk: enough to read a whole cache line or more of each source run.
+    static constexpr std::uint32_t kChainRows = 32;
     template <int Bytes>
-    void GatherBytes(ConstStoredRows from, std::uint8_t* to, Place start) const;
+    void GatherChainBytes(ConstStoredRows from, StoredRows to, std::uint32_t firstRow,
+                          std::uint32_t rows) const;
     template <int Bits>
     void GatherBits(ConstStoredRows from, std::uint8_t* to, Place start) const;
-    void GatherRow(ConstStoredRows from, std::uint8_t* to, int bitsPerPixel, Place start) const;
+    void GatherChain(ConstStoredRows from, StoredRows to, int bitsPerPixel, std::uint32_t firstRow,
+                     std::uint32_t rows) const;
     template <int Bytes>
     void ScatterPacked(const std::uint8_t* from, std::span<std::uint32_t> to) const;
 
