@@ -16,6 +16,7 @@
 #include "CallbackRef.h"
 #include "MapMatrix.h"
 #include "PixelGrid.h"
+#include "Prefetch.h"
 #include "WideMultiply.h"
 
 #if defined(__GNUC__)
@@ -37,13 +38,8 @@ inline constexpr std::uintptr_t kPrefetchBytes = 64 * sizeof(TMappedPixel);
 // target) would be dropped.
 TORVELLE_ALWAYS_INLINE void PrefetchForWriting(const TMappedPixel* record,
                                                std::uintptr_t distance) {
-#if defined(__GNUC__)
-    __builtin_prefetch(
-        reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(record) + distance), 1);
-#else
-    static_cast<void>(record);
-    static_cast<void>(distance);
-#endif
+    FetchForWriting(
+        reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(record) + distance));
 }
 
 // Remainders modulo a fixed n below 2^31 by Barrett reduction: one wide multiplication instead

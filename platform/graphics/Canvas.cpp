@@ -1,4 +1,5 @@
 #include "BitmapState.h"
+#include "Prefetch.h"
 
 TCanvas::TCanvas(TBitmap& owner) : owner_(owner) {}
 
@@ -24,11 +25,9 @@ void TCanvas::PrefetchPixel(std::int32_t x, std::int32_t y) const {
     if (!Inside(state.image, x, y)) {
         return;
     }
-    __builtin_prefetch(
-        &state.image
-             .Values[static_cast<std::size_t>(y) * static_cast<std::size_t>(state.image.Width) +
-                     static_cast<std::size_t>(x)],
-        1);
+    FetchForWriting(&state.image.Values[static_cast<std::size_t>(y) *
+                                            static_cast<std::size_t>(state.image.Width) +
+                                        static_cast<std::size_t>(x)]);
     if (OnPixelToBeWritten) {
         OnPixelToBeWritten(x, y);
     }

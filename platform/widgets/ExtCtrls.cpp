@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "DisplayImage.h"
+#include "Prefetch.h"
 
 // Draws the visible part of the image's display copy; the parent's colour shows elsewhere.
 class ImageView : public QWidget {
@@ -65,7 +66,7 @@ void TImage::PictureChanged() {
         };
         bitmap->Canvas().OnPixelToBeWritten = [this](std::int32_t x, std::int32_t y) {
             if (QRgb* pixel = DisplayPixelAt(x, y)) {
-                __builtin_prefetch(pixel, 1);
+                FetchForWriting(pixel);
             }
         };
     }
