@@ -6,6 +6,7 @@
 #include <string>
 
 #include "MapPermutation.h"
+#include "Prefetch.h"
 
 namespace {
 
@@ -13,14 +14,6 @@ namespace {
 // own, so nearly every one misses the cache, and a handful of misses in flight hide most of the
 // wait.
 constexpr std::uint32_t kFetchAhead = 8;
-
-void FetchSoon(const std::uint8_t* address) {
-#if defined(__GNUC__)
-    __builtin_prefetch(address, 0, 3);
-#else
-    static_cast<void>(address);
-#endif
-}
 
 std::size_t PixelBytes(std::uint32_t width, int bitsPerPixel) {
     return (std::size_t{width} * static_cast<unsigned>(bitsPerPixel) + 7) / 8;
@@ -73,9 +66,9 @@ void MapPermutation::GatherChainBytes(ConstStoredRows from, StoredRows to, std::
             const std::uint8_t* aheadRun = from.Row(ahead.Y) + std::size_t{ahead.X} * Bytes;
             const std::size_t aheadBytes = std::size_t{std::min(rows, n - ahead.X)} * Bytes;
             for (std::size_t at = 0; at < aheadBytes; at += 64) {
-                FetchSoon(aheadRun + at);
+                FetchForReading(aheadRun + at);
             }
-            FetchSoon(aheadRun + aheadBytes - 1);
+            FetchForReading(aheadRun + aheadBytes - 1);
             const std::uint8_t* sourceRow = from.Row(source.Y);
             const std::ptrdiff_t place = static_cast<std::ptrdiff_t>(j) * Bytes;
             if (source.X + rows <= n) {
@@ -118,46 +111,39 @@ void MapPermutation::GatherBits(ConstStoredRows from, std::uint8_t* to, Place st
     }
 }
 
-void MapPermutation::GatherChain(ConstStoredRows from, StoredRows to, int bitsPerPixel,
-                                 std::uint32_t firstRow, std::uint32_t rows) const {
-    switch (bitsPerPixel) {
-        case 8:
-            return GatherChainBytes<1>(from, to, firstRow, rows);
-        case 16:
-            return GatherChainBytes<2>(from, to, firstRow, rows);
-        case 24:
-            return GatherChainBytes<3>(from, to, firstRow, rows);
-        case 32:
-            return GatherChainBytes<4>(from, to, firstRow, rows);
-        default:
-            break;
-    }
-    // Below a byte a pixel, each row on its own: the bits of one byte come from several sources.
+// Below a byte a pixel, each row on its own: the bits of one byte come from several sources.
+template <int Bits>
+void MapPermutation::GatherChainBits(ConstStoredRows from, StoredRows to, std::uint32_t firstRow,
+                                     std::uint32_t rows) const {
     for (std::uint32_t k = 0, y = firstRow; k < rows; ++k) {
-        const Place start = Times(sourceRowStep_, y);
-        if (bitsPerPixel == 1) {
-            GatherBits<1>(from, to.Row(y), start);
-        } else {
-            GatherBits<4>(from, to.Row(y), start);
-        }
+        GatherBits<Bits>(from, to.Row(y), Times(sourceRowStep_, y));
         y = AddModulo(y, columnStep_.Y, n_);
+    }
+}
+
+MapPermutation::ChainGather MapPermutation::ChainGatherFor(int bitsPerPixel) {
+    switch (bitsPerPixel) {
+        case 1:
+            return &MapPermutation::GatherChainBits<1>;
+        case 4:
+            return &MapPermutation::GatherChainBits<4>;
+        case 8:
+            return &MapPermutation::GatherChainBytes<1>;
+        case 16:
+            return &MapPermutation::GatherChainBytes<2>;
+        case 24:
+            return &MapPermutation::GatherChainBytes<3>;
+        case 32:
+            return &MapPermutation::GatherChainBytes<4>;
+        default:
+            throw std::invalid_argument("no stored row has " + std::to_string(bitsPerPixel) +
+                                        " bits per pixel");
     }
 }
 
 void MapPermutation::Gather(ConstStoredRows from, StoredRows to, int bitsPerPixel,
                             std::uint32_t first, std::uint32_t end) const {
-    switch (bitsPerPixel) {
-        case 1:
-        case 4:
-        case 8:
-        case 16:
-        case 24:
-        case 32:
-            break;
-        default:
-            throw std::invalid_argument("no stored row has " + std::to_string(bitsPerPixel) +
-                                        " bits per pixel");
-    }
+    const ChainGather gatherChain = ChainGatherFor(bitsPerPixel);
     const std::size_t pixelBytes = PixelBytes(n_, bitsPerPixel);
     if (first > end || end > n_ || to.RowBytes < pixelBytes) {
         throw std::invalid_argument("the rows to fill do not fit the picture");
@@ -171,7 +157,7 @@ void MapPermutation::Gather(ConstStoredRows from, StoredRows to, int bitsPerPixe
         const std::uint32_t rows = std::min({end - m, cycle - i, kChainRows});
         const auto firstRow =
             static_cast<std::uint32_t>((m / cycle + std::uint64_t{i} * rowStep) % n_);
-        GatherChain(from, to, bitsPerPixel, firstRow, rows);
+        (this->*gatherChain)(from, to, firstRow, rows);
         for (std::uint32_t k = 0, y = firstRow; k < rows; ++k) {
             std::memset(to.Row(y) + pixelBytes, 0, to.RowBytes - pixelBytes);
             y = AddModulo(y, rowStep, n_);

@@ -52,9 +52,14 @@ class MapPermutation {
     void GatherChainBytes(ConstStoredRows from, StoredRows to, std::uint32_t firstRow,
                           std::uint32_t rows) const;
     template <int Bits>
+    void GatherChainBits(ConstStoredRows from, StoredRows to, std::uint32_t firstRow,
+                         std::uint32_t rows) const;
+    template <int Bits>
     void GatherBits(ConstStoredRows from, std::uint8_t* to, Place start) const;
-    void GatherChain(ConstStoredRows from, StoredRows to, int bitsPerPixel, std::uint32_t firstRow,
-                     std::uint32_t rows) const;
+    // What fills a chain of rows at a depth; throws std::invalid_argument for another depth.
+    using ChainGather = void (MapPermutation::*)(ConstStoredRows, StoredRows, std::uint32_t,
+                                                 std::uint32_t) const;
+    static ChainGather ChainGatherFor(int bitsPerPixel);
     template <int Bytes>
     void ScatterPacked(const std::uint8_t* from, std::span<std::uint32_t> to) const;
 
