@@ -67,10 +67,10 @@ void WriteRowFrames(const std::string& input, std::span<const std::uint8_t> file
     progress.Finish();
 }
 
-void WriteDecodedFrames(const std::string& input, ByteBuffer file, const std::string& folder,
-                        std::uint64_t count, std::uint64_t every,
+void WriteDecodedFrames(const std::string& input, PictureFormat inputFormat, ByteBuffer file,
+                        const std::string& folder, std::uint64_t count, std::uint64_t every,
                         std::optional<PictureFormat> format, ProgressBar& progress) {
-    LoadedPicture picture = LoadSquarePicture(input, std::move(file));
+    LoadedPicture picture = DecodeJudgedPicture(input, inputFormat, std::move(file));
     StoredPicture& image = picture.Picture;
     const PictureFormat frameFormat = format.value_or(FormatOf(image));
     if (const std::string why = WhyNotWritableAs(image, frameFormat); !why.empty()) {
@@ -103,5 +103,5 @@ void WriteFrames(const std::string& input, const std::string& folder, std::uint6
         WriteRowFrames(input, file.Bytes(), folder, count, every, progress);
         return;
     }
-    WriteDecodedFrames(input, std::move(file), folder, count, every, format, progress);
+    WriteDecodedFrames(input, inputFormat, std::move(file), folder, count, every, format, progress);
 }

@@ -86,27 +86,21 @@ ENotSquare::ENotSquare(const std::string& fileName)
     : Exception(fileName +
                 ": Picture is not of square dimensions. Torvelle is unable to proceed.") {}
 
-namespace {
-
-LoadedPicture LoadSquarePictureFrom(const std::string& fileName,
-                                    std::vector<std::uint8_t> fileBytes) {
+LoadedPicture LoadSquarePicture(const std::string& fileName) {
     LoadedPicture picture;
-    picture.FileBytes = std::move(fileBytes);
+    picture.FileBytes = ReadWholeFile(fileName);
     const PictureFormat format = JudgeSquarePicture(fileName, picture.FileBytes);
     picture.Picture = Reading(fileName, [&] { return Decode(format, picture.FileBytes); });
     return picture;
 }
 
-}  // namespace
-
-LoadedPicture LoadSquarePicture(const std::string& fileName) {
-    return LoadSquarePictureFrom(fileName, ReadWholeFile(fileName));
-}
-
-LoadedPicture LoadSquarePicture(const std::string& fileName, ByteBuffer file) {
-    std::vector<std::uint8_t> bytes(file.Data(), file.Data() + file.Size());
+LoadedPicture DecodeJudgedPicture(const std::string& fileName, PictureFormat format,
+                                  ByteBuffer file) {
+    LoadedPicture picture;
+    picture.FileBytes.assign(file.Data(), file.Data() + file.Size());
     file = ByteBuffer();
-    return LoadSquarePictureFrom(fileName, std::move(bytes));
+    picture.Picture = Reading(fileName, [&] { return Decode(format, picture.FileBytes); });
+    return picture;
 }
 
 PictureFormat JudgeSquarePicture(const std::string& fileName, std::span<const std::uint8_t> file) {

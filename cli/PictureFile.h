@@ -32,14 +32,16 @@ struct LoadedPicture {
 // name, of the kind the reader found) or ENotSquare.
 LoadedPicture LoadSquarePicture(const std::string& fileName);
 
-// The same for the bytes of `fileName` read already, into a buffer that is let go: the decoded
-// picture moves through the memory of a vector, so the bytes are copied into one first (one
-// pass over the file, little beside decoding it).
-LoadedPicture LoadSquarePicture(const std::string& fileName, ByteBuffer file);
-
 // The format of a file held in memory once its headers have shown a square picture: everything
 // LoadSquarePicture judges before decoding, with the same errors.
 PictureFormat JudgeSquarePicture(const std::string& fileName, std::span<const std::uint8_t> file);
+
+// The rest of LoadSquarePicture for the bytes of `fileName` read already and judged to be of
+// `format` by JudgeSquarePicture, in a buffer that is let go. The decoded picture moves through
+// the memory of a vector, so the bytes are copied into one first (one pass over the file, little
+// beside decoding it).
+LoadedPicture DecodeJudgedPicture(const std::string& fileName, PictureFormat format,
+                                  ByteBuffer file);
 
 // True for a BMP file (judged square already) whose pixels lie in plain rows, uncompressed.
 bool HasPlainRows(PictureFormat format, std::span<const std::uint8_t> file);

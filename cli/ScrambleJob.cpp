@@ -31,9 +31,9 @@ void ScrambleRows(const std::string& input, const std::string& output,
     WriteOutputFile(output, moved.Bytes());
 }
 
-void ScrambleDecoded(const std::string& input, const std::string& output, ByteBuffer file,
-                     std::uint64_t count, Direction direction) {
-    LoadedPicture picture = LoadSquarePicture(input, std::move(file));
+void ScrambleDecoded(const std::string& input, const std::string& output, PictureFormat inputFormat,
+                     ByteBuffer file, std::uint64_t count, Direction direction) {
+    LoadedPicture picture = DecodeJudgedPicture(input, inputFormat, std::move(file));
     const PictureFormat format = FormatForName(output, FormatOf(picture.Picture));
     // So is a conversion that would change pixels.
     if (const std::string why = WhyNotWritableAs(picture.Picture, format); !why.empty()) {
@@ -64,5 +64,5 @@ void ScrambleFile(const std::string& input, const std::string& output, std::uint
         return;
     }
     // Run-length pixels, PNG files and a change of format are decoded.
-    ScrambleDecoded(input, output, std::move(file), count, direction);
+    ScrambleDecoded(input, output, format, std::move(file), count, direction);
 }
