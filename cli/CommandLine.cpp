@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <CLI/CLI.hpp>
 
@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "FramesJob.h"
-#include "Parallel.h"
-#include "PeriodJob.h"
-#include "ScrambleBatch.h"
-#include "Usage.h"
-#include "WholeNumber.h"
+#include "cli/FramesJob.h"
+#include "cli/PeriodJob.h"
+#include "cli/ScrambleBatch.h"
+#include "cli/Usage.h"
+#include "cli/WholeNumber.h"
+#include "support/Parallel.h"
 
 #ifndef TORVELLE_VERSION
 #error "TORVELLE_VERSION must be defined by the build"

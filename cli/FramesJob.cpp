@@ -1,4 +1,4 @@
-#include "FramesJob.h"
+#include "cli/FramesJob.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -6,15 +6,15 @@
 #include <system_error>
 #include <utility>
 
-#include "ByteBuffer.h"
-#include "Exceptions.h"
-#include "FileIo.h"
-#include "FileRowsMove.h"
-#include "MapPermutation.h"
-#include "Parallel.h"
-#include "PictureConversion.h"
-#include "PictureFile.h"
-#include "PictureMove.h"
+#include "engine/permutation/MapPermutation.h"
+#include "files/FileIo.h"
+#include "formats/FileRowsMove.h"
+#include "formats/PictureConversion.h"
+#include "formats/PictureFile.h"
+#include "formats/PictureMove.h"
+#include "support/ByteBuffer.h"
+#include "support/Exceptions.h"
+#include "support/Parallel.h"
 
 namespace {
 
@@ -54,14 +54,14 @@ void WriteRowFrames(const std::string& input, std::span<const std::uint8_t> file
     CreateFolder(folder);
     const auto n = static_cast<std::uint32_t>(inputRows.Picture.Width);
     const unsigned threads = ProcessorCount();
-    ByteBuffer frame = MoveFileRows(inputRows, MapPermutation(n, 0), threads);
-    const MapPermutation step(n, every);
+    ByteBuffer frame = MoveFileRows(inputRows, engine::MapPermutation(n, 0), threads);
+    const engine::MapPermutation step(n, every);
     const std::uint64_t frames = FrameCount(count, every);
     for (std::uint64_t index = 0; index < frames; ++index) {
         if (index > 0) {
             frame = MoveFileRows(bmp::ReadRows(frame.Bytes()), step, threads);
         }
-        WriteOutputFile(FramePath(folder, index, PictureFormat::Bmp), frame.Bytes());
+        files::WriteOutputFile(FramePath(folder, index, PictureFormat::Bmp), frame.Bytes());
         progress.Update(index + 1);
     }
     progress.Finish();
@@ -79,7 +79,7 @@ void WriteDecodedFrames(const std::string& input, PictureFormat inputFormat, Byt
                               "keep every pixel.");
     }
     CreateFolder(folder);
-    const MapPermutation step(SideOf(image), every);
+    const engine::MapPermutation step(SideOf(image), every);
     const std::uint64_t frames = FrameCount(count, every);
     for (std::uint64_t frame = 0; frame < frames; ++frame) {
         if (frame > 0) {
@@ -96,7 +96,7 @@ void WriteDecodedFrames(const std::string& input, PictureFormat inputFormat, Byt
 
 void WriteFrames(const std::string& input, const std::string& folder, std::uint64_t count,
                  std::uint64_t every, std::optional<PictureFormat> format, ProgressBar& progress) {
-    ByteBuffer file = ReadWholeFileUncleared(input);
+    ByteBuffer file = files::ReadWholeFileUncleared(input);
     const PictureFormat inputFormat = JudgeSquarePicture(input, file.Bytes());
     if (format.value_or(inputFormat) == PictureFormat::Bmp &&
         HasPlainRows(inputFormat, file.Bytes())) {

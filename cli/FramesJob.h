@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "PictureFormat.h"
-#include "ProgressBar.h"
+#include "cli/ProgressBar.h"
+#include "formats/PictureFormat.h"
 
 // "frame_000042.bmp" or "frame_000042.png": six digits at least, so that the names sort in order.
 std::string FrameFileName(std::uint64_t index, PictureFormat format = PictureFormat::Bmp);

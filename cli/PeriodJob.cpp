@@ -1,11 +1,11 @@
-#include "PeriodJob.h"
+#include "cli/PeriodJob.h"
 
 #include <limits>
 
-#include "Period.h"
-#include "PictureFile.h"
-#include "Usage.h"
-#include "WholeNumber.h"
+#include "cli/Usage.h"
+#include "cli/WholeNumber.h"
+#include "engine/permutation/Period.h"
+#include "formats/PictureFile.h"
 
 std::optional<std::uint32_t> SizeArgument(const std::string& text) {
     if (!IsAllDigits(text)) {
@@ -22,7 +22,7 @@ std::optional<std::uint32_t> SizeArgument(const std::string& text) {
 
 std::uint64_t PeriodOf(const std::string& sizeOrFile) {
     if (const auto size = SizeArgument(sizeOrFile)) {
-        return ToralPeriod(*size);
+        return engine::ToralPeriod(*size);
     }
-    return ToralPeriod(static_cast<std::uint32_t>(SquareSideOf(sizeOrFile)));
+    return engine::ToralPeriod(static_cast<std::uint32_t>(SquareSideOf(sizeOrFile)));
 }

@@ -1,4 +1,4 @@
-#include "ScrambleBatch.h"
+#include "cli/ScrambleBatch.h"
 
 #include <algorithm>
 #include <exception>
@@ -8,9 +8,9 @@
 #include <set>
 #include <system_error>
 
-#include "Exceptions.h"
-#include "Parallel.h"
-#include "Usage.h"
+#include "cli/Usage.h"
+#include "support/Exceptions.h"
+#include "support/Parallel.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ScrambleJob.h"
+#include "cli/ScrambleJob.h"
 
 struct FilePair {
     std::string Input;

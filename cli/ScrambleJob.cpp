@@ -1,16 +1,16 @@
-#include "ScrambleJob.h"
+#include "cli/ScrambleJob.h"
 
 #include <utility>
 
-#include "ByteBuffer.h"
-#include "Exceptions.h"
-#include "FileIo.h"
-#include "FileRowsMove.h"
-#include "MapPermutation.h"
-#include "Period.h"
-#include "PictureConversion.h"
-#include "PictureFile.h"
-#include "PictureMove.h"
+#include "engine/permutation/MapPermutation.h"
+#include "engine/permutation/Period.h"
+#include "files/FileIo.h"
+#include "formats/FileRowsMove.h"
+#include "formats/PictureConversion.h"
+#include "formats/PictureFile.h"
+#include "formats/PictureMove.h"
+#include "support/ByteBuffer.h"
+#include "support/Exceptions.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ void ScrambleRows(const std::string& input, const std::string& output,
     const bmp::FileRows rows = ReadSquareRows(input, file);
     const auto n = static_cast<std::uint32_t>(rows.Picture.Width);
     const ByteBuffer moved =
-        MoveFileRows(rows, MapPermutation(n, StepsFor(n, count, direction)), threads);
-    WriteOutputFile(output, moved.Bytes());
+        MoveFileRows(rows, engine::MapPermutation(n, StepsFor(n, count, direction)), threads);
+    files::WriteOutputFile(output, moved.Bytes());
 }
 
 void ScrambleDecoded(const std::string& input, const std::string& output, PictureFormat inputFormat,
@@ -42,7 +42,7 @@ void ScrambleDecoded(const std::string& input, const std::string& output, Pictur
                               " to keep every pixel.");
     }
     const std::uint32_t n = SideOf(picture.Picture);
-    MovePicture(picture.Picture, MapPermutation(n, StepsFor(n, count, direction)),
+    MovePicture(picture.Picture, engine::MapPermutation(n, StepsFor(n, count, direction)),
                 std::move(picture.FileBytes));
     SavePicture(picture.Picture, format, output);
 }
@@ -50,14 +50,14 @@ void ScrambleDecoded(const std::string& input, const std::string& output, Pictur
 }  // namespace
 
 std::uint64_t StepsUndoing(std::uint32_t n, std::uint64_t count) {
-    const std::uint64_t period = ToralPeriod(n);
+    const std::uint64_t period = engine::ToralPeriod(n);
     return (period - count % period) % period;
 }
 
 void ScrambleFile(const std::string& input, const std::string& output, std::uint64_t count,
                   Direction direction, unsigned threads) {
-    CheckOutputFile(output);  // a folder or FIFO is refused before the long part
-    ByteBuffer file = ReadWholeFileUncleared(input);
+    files::CheckOutputFile(output);  // a folder or FIFO is refused before the long part
+    ByteBuffer file = files::ReadWholeFileUncleared(input);
     const PictureFormat format = JudgeSquarePicture(input, file.Bytes());
     if (FormatForName(output, format) == PictureFormat::Bmp && HasPlainRows(format, file.Bytes())) {
         ScrambleRows(input, output, file.Bytes(), count, direction, threads);

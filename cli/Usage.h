@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Exceptions.h"
+#include "support/Exceptions.h"
 
 // Arguments that do not make a valid command: reported with exit code 2, before any work starts.
 class EUsage : public Exception {

@@ -4,7 +4,7 @@
 #include <climits>
 #include <iostream>
 
-#include "CommandLine.h"
+#include "cli/CommandLine.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "BmpErrors.h"
-#include "BmpFileRows.h"
-#include "BmpImage.h"
-#include "ColourTranslator.h"
+#include "formats/bmp/BmpErrors.h"
+#include "formats/bmp/BmpFileRows.h"
+#include "formats/bmp/BmpImage.h"
+#include "formats/bmp/ColourTranslator.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "Exceptions.h"
-#include "IconFormat.h"
+#include "platform/graphics/IconFormat.h"
+#include "support/Exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     PictureSize measured;

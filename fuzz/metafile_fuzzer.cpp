@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "Exceptions.h"
-#include "MetafileFormat.h"
+#include "platform/graphics/MetafileFormat.h"
+#include "support/Exceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     PictureSize measured;

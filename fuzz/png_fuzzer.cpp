@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "PngErrors.h"
-#include "PngImage.h"
+#include "formats/png/PngErrors.h"
+#include "formats/png/PngImage.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Application.h"
-#include "Startup.h"
-#include "StartupArguments.h"
+#include "platform/widgets/Application.h"
+#include "shell/Startup.h"
+#include "shell/StartupArguments.h"
 
 namespace {
 

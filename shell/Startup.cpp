@@ -1,7 +1,7 @@
-#include "Startup.h"
+#include "shell/Startup.h"
 
-#include "Application.h"
-#include "Unit1.h"
+#include "platform/widgets/Application.h"
+#include "shell/Unit1.h"
 
 void StartTorvelle() {
     Application->Initialize();

@@ -1,4 +1,4 @@
-#include "StartupArguments.h"
+#include "shell/StartupArguments.h"
 
 StartupRequest ParseStartupArguments(const std::vector<std::string>& arguments) {
     StartupRequest request;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Exceptions.h"
+#include "support/Exceptions.h"
 
 // What the program is asked for on its command line.
 struct StartupRequest {

@@ -1,16 +1,16 @@
-#include "Unit1.h"
+#include "shell/Unit1.h"
 
 #include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "Application.h"
-#include "Conversions.h"
-#include "Exceptions.h"
-#include "Period.h"
-#include "SystemCalls.h"
-#include "ToralMap.h"
+#include "engine/grid/ToralMap.h"
+#include "engine/permutation/Period.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/Conversions.h"
+#include "platform/widgets/SystemCalls.h"
+#include "support/Exceptions.h"
 
 TForm1* Form1 = nullptr;
 
@@ -20,7 +20,7 @@ std::string PeriodHint(std::int32_t side) {
     if (side <= 0) {
         return std::string();
     }
-    const std::uint64_t period = ToralPeriod(static_cast<std::uint32_t>(side));
+    const std::uint64_t period = engine::ToralPeriod(static_cast<std::uint32_t>(side));
     return IntToStr(side) + " \u00d7 " + IntToStr(side) + ": " +
            IntToStr(static_cast<std::int64_t>(period)) +
            (period == 1 ? " iteration brings" : " iterations bring") + " the picture back";
@@ -101,7 +101,7 @@ void TForm1::DisplayWithGrid(TPicture& loaded) {
         Label4->SetCaption(IntToStr(W));
         Label5->SetCaption(IntToStr(H));
         const TBitmap& bitmap = Image1->Picture().Bitmap();
-        PixelGrid = BuildPixelGridByColumns(
+        PixelGrid = engine::BuildPixelGridByColumns(
             W, H, [&bitmap](std::int32_t first, std::int32_t columns, std::span<TColor> colours) {
                 bitmap.ReadColumns(first, columns, colours);
             });
@@ -152,7 +152,7 @@ TForm1::RunInProgress::~RunInProgress() {
 // silently after its current column. Holding `grid` keeps the records it is working on alive
 // even when the form has already let go of them.
 // `grid` is taken by value, never as a reference to `PixelGrid`, which a nested load reassigns.
-void TForm1::RunOnGrid(std::shared_ptr<TPixelGrid> grid, std::int32_t W, std::int32_t H,
+void TForm1::RunOnGrid(std::shared_ptr<engine::TPixelGrid> grid, std::int32_t W, std::int32_t H,
                        std::int32_t count) {
     // A nested load replaces the picture (and one refused after display puts the previous one
     // back), so the canvas is fetched again after every round of messages instead of being kept
@@ -177,7 +177,7 @@ void TForm1::RunOnGrid(std::shared_ptr<TPixelGrid> grid, std::int32_t W, std::in
         canvas = &Image1->Canvas();
         Sleep(1);
     };
-    RunToralMap(*grid, W, H, count, write, columnDone);
+    engine::RunToralMap(*grid, W, H, count, write, columnDone);
 }
 
 // Writes in order, fetching the memory of a pixel a little ahead of writing it.

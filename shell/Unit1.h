@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "Buttons.h"
-#include "ComCtrls.h"
-#include "Dialogs.h"
-#include "Exceptions.h"
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "PixelGrid.h"
-#include "StdCtrls.h"
+#include "engine/grid/PixelGrid.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/ComCtrls.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ExtCtrls.h"
+#include "platform/widgets/Forms.h"
+#include "platform/widgets/StdCtrls.h"
+#include "support/Exceptions.h"
 
 // More files than the window opens at once: it opens one picture at a time.
 class ETooManyFiles : public Exception {
@@ -55,7 +55,7 @@ class TForm1 : public TForm {
     void CreateComponents();
     void LoadPictureFile(const std::string& FileName);
     void DisplayWithGrid(TPicture& loaded);
-    void RunOnGrid(std::shared_ptr<TPixelGrid> grid, std::int32_t W, std::int32_t H,
+    void RunOnGrid(std::shared_ptr<engine::TPixelGrid> grid, std::int32_t W, std::int32_t H,
                    std::int32_t count);
 
     // A pixel of the column under way, written once the column is complete.
@@ -80,7 +80,7 @@ class TForm1 : public TForm {
 
     // The grid of the displayed picture; empty until the first successful load. Shared so that a
     // run keeps the grid it started with alive when a load nested inside it replaces this one.
-    std::shared_ptr<TPixelGrid> PixelGrid;
+    std::shared_ptr<engine::TPixelGrid> PixelGrid;
 };
 
 extern TForm1* Form1;

@@ -1,6 +1,6 @@
 // The form description of TForm1: every component with its place, size, caption, tab order and
 // font, in the order the form declares them.
-#include "Unit1.h"
+#include "shell/Unit1.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <span>
 
-#include "LargePages.h"
+#include "support/LargePages.h"
 
 // Bytes on the heap that are not cleared when they are set aside: for a file read into memory or
 // a file built before it is written, whose every byte is filled straight away. Clearing them

@@ -20,7 +20,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "BmpImage.h"
+#include "formats/bmp/BmpImage.h"
 
 namespace {
 

@@ -4,15 +4,17 @@
 
 #include <cstdint>
 
-#include "Period.h"
+#include "engine/permutation/Period.h"
+
+using namespace engine;
 
 namespace {
 
 void BM_ToralPeriod(benchmark::State& state) {
     const auto n = static_cast<std::uint32_t>(state.range(0));
-    ToralPeriod(n);  // builds the prime table once, outside the timing
+    engine::ToralPeriod(n);  // builds the prime table once, outside the timing
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ToralPeriod(n));
+        benchmark::DoNotOptimize(engine::ToralPeriod(n));
     }
 }
 

@@ -18,10 +18,12 @@
 #include <string>
 #include <vector>
 
-#include "LargePages.h"
-#include "MapMatrix.h"
-#include "PixelGrid.h"
-#include "ToralMap.h"
+#include "engine/grid/PixelGrid.h"
+#include "engine/grid/ToralMap.h"
+#include "engine/permutation/MapMatrix.h"
+#include "support/LargePages.h"
+
+using namespace engine;
 
 namespace {
 

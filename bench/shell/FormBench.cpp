@@ -28,12 +28,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "Application.h"
-#include "BmpImage.h"
-#include "PaintPacer.h"
-#include "Startup.h"
-#include "SystemCalls.h"
-#include "Unit1.h"
+#include "formats/bmp/BmpImage.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/PaintPacer.h"
+#include "platform/widgets/SystemCalls.h"
+#include "shell/Startup.h"
+#include "shell/Unit1.h"
 
 namespace {
 
@@ -141,7 +141,7 @@ void BenchLoadSteps(TForm1& form, const std::string& path) {
 
     start = Clock::now();
     const TBitmap& bitmap = form.Image1->Picture().Bitmap();
-    const std::unique_ptr<TPixelGrid> grid = BuildPixelGridByColumns(
+    const std::unique_ptr<engine::TPixelGrid> grid = engine::BuildPixelGridByColumns(
         side, side, [&bitmap](std::int32_t first, std::int32_t columns, std::span<TColor> colours) {
             bitmap.ReadColumns(first, columns, colours);
         });
@@ -163,7 +163,7 @@ void BenchLoadSteps(TForm1& form, const std::string& path) {
         return sum == 1 ? -elapsed : elapsed;  // uses the sum, so the reads cannot be left out
     };
     start = Clock::now();
-    const auto blankGrid = std::make_unique<TPixelGrid>(side, side);
+    const auto blankGrid = std::make_unique<engine::TPixelGrid>(side, side);
     const double buildBlank = MillisecondsSince(start);
     const double readColumns = readAll(true);
     const double readRows = readAll(false);

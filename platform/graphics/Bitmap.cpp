@@ -2,11 +2,11 @@
 #include <stdexcept>
 #include <utility>
 
-#include "BitmapState.h"
-#include "BmpErrors.h"
-#include "BmpRules.h"
-#include "Exceptions.h"
-#include "FileIo.h"
+#include "files/FileIo.h"
+#include "formats/bmp/BmpErrors.h"
+#include "formats/bmp/BmpRules.h"
+#include "platform/graphics/BitmapState.h"
+#include "support/Exceptions.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ TBitmap::~TBitmap() = default;
 void TBitmap::LoadFromFile(const std::string& fileName) {
     bmp::Image image;
     try {
-        image = bmp::Decode(ReadWholeFileUncleared(fileName).Bytes());
+        image = bmp::Decode(files::ReadWholeFileUncleared(fileName).Bytes());
     } catch (const bmp::Error& error) {
         throw EInvalidGraphic(error.what());
     } catch (const std::bad_alloc&) {
@@ -84,7 +84,7 @@ void TBitmap::SaveToFile(const std::string& fileName) const {
     } catch (const bmp::Error& error) {
         throw EInvalidGraphic(error.what());
     }
-    WriteOutputFile(fileName, file);
+    files::WriteOutputFile(fileName, file);
 }
 
 std::unique_ptr<TGraphic> TBitmap::Clone() const {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BmpImage.h"
-#include "ColourTranslator.h"
-#include "Graphics.h"
+#include "formats/bmp/BmpImage.h"
+#include "formats/bmp/ColourTranslator.h"
+#include "platform/graphics/Graphics.h"
 
 // What a TBitmap holds. It stays at one address for the bitmap's life, so its canvas (and the
 // handlers hooked to it) survive loading another file into the bitmap.

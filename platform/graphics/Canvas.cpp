@@ -1,5 +1,5 @@
-#include "BitmapState.h"
-#include "Prefetch.h"
+#include "platform/graphics/BitmapState.h"
+#include "support/Prefetch.h"
 
 TCanvas::TCanvas(TBitmap& owner) : owner_(owner) {}
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "BmpImage.h"
-#include "PictureSize.h"
-#include "TColor.h"
+#include "formats/bmp/BmpImage.h"
+#include "platform/graphics/PictureSize.h"
+#include "support/TColor.h"
 
 // Pictures and their canvas, with no tie to any window system: the window layer's image control
 // shows a TPicture and listens to its change hooks.

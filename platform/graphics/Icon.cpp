@@ -1,9 +1,9 @@
-#include "FileIo.h"
-#include "Graphics.h"
-#include "IconFormat.h"
+#include "files/FileIo.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/graphics/IconFormat.h"
 
 void TIcon::LoadFromFile(const std::string& fileName) {
-    std::vector<std::uint8_t> bytes = ReadWholeFile(fileName);
+    std::vector<std::uint8_t> bytes = files::ReadWholeFile(fileName);
     const PictureSize size = MeasureIcon(bytes);
     Keep(std::move(bytes), size.Width, size.Height);
 }

@@ -1,9 +1,9 @@
-#include "IconFormat.h"
+#include "platform/graphics/IconFormat.h"
 
 #include <string>
 
-#include "Exceptions.h"
-#include "LittleEndian.h"
+#include "support/Exceptions.h"
+#include "support/LittleEndian.h"
 
 namespace {
 

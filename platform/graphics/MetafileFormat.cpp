@@ -1,11 +1,11 @@
-#include "MetafileFormat.h"
+#include "platform/graphics/MetafileFormat.h"
 
 #include <cstdlib>
 #include <limits>
 #include <string>
 
-#include "Exceptions.h"
-#include "LittleEndian.h"
+#include "support/Exceptions.h"
+#include "support/LittleEndian.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "PictureSize.h"
+#include "platform/graphics/PictureSize.h"
 
 // Metafiles are measured at the screen's 96 pixels per inch.
 constexpr std::int64_t MetafilePixelsPerInch = 96;

@@ -2,10 +2,10 @@
 #include <cctype>
 #include <utility>
 
-#include "BmpErrors.h"
-#include "Exceptions.h"
-#include "FileIo.h"
-#include "Graphics.h"
+#include "files/FileIo.h"
+#include "formats/bmp/BmpErrors.h"
+#include "platform/graphics/Graphics.h"
+#include "support/Exceptions.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ std::optional<PictureSize> TPicture::SizeFromHeaders(const std::string& fileName
     if (LowerCaseExtension(fileName) != "bmp") {
         return std::nullopt;
     }
-    const std::vector<std::uint8_t> start = ReadFileStart(fileName, bmp::kHeadersBytes);
+    const std::vector<std::uint8_t> start = files::ReadFileStart(fileName, bmp::kHeadersBytes);
     try {
         const bmp::HeaderSummary headers = bmp::ReadHeaders(start);
         return PictureSize{headers.Width, headers.Height};

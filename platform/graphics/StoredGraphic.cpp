@@ -1,6 +1,6 @@
-#include "Exceptions.h"
-#include "FileIo.h"
-#include "Graphics.h"
+#include "files/FileIo.h"
+#include "platform/graphics/Graphics.h"
+#include "support/Exceptions.h"
 
 void TStoredGraphic::Keep(std::vector<std::uint8_t> bytes, std::int32_t width,
                           std::int32_t height) {
@@ -13,5 +13,5 @@ void TStoredGraphic::SaveToFile(const std::string& fileName) const {
     if (bytes_.empty()) {
         throw EInvalidGraphic("Cannot save an empty picture");
     }
-    WriteOutputFile(fileName, bytes_);
+    files::WriteOutputFile(fileName, bytes_);
 }

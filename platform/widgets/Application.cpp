@@ -1,9 +1,9 @@
-#include "Application.h"
+#include "platform/widgets/Application.h"
 
 #include <QApplication>
 #include <QEventLoop>
 
-#include "ErrorReport.h"
+#include "platform/widgets/ErrorReport.h"
 
 TApplication* Application = nullptr;
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
-#include "Exceptions.h"
-#include "Forms.h"
+#include "platform/widgets/Classes.h"
+#include "platform/widgets/Forms.h"
+#include "support/Exceptions.h"
 
 class QApplication;
 class QEventLoop;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StdCtrls.h"
+#include "platform/widgets/StdCtrls.h"
 
 // A button that may carry a glyph; this program uses none, so it is a plain button.
 class TBitBtn : public TButton {

@@ -1,4 +1,4 @@
-#include "Classes.h"
+#include "platform/widgets/Classes.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "ComCtrls.h"
+#include "platform/widgets/ComCtrls.h"
 
 #include <algorithm>
 #include <cstdint>
 
 #include <QProgressBar>
 
-#include "Exceptions.h"
+#include "support/Exceptions.h"
 
 TProgressBar::TProgressBar(TComponent* owner)
     : TControl(owner, new QProgressBar),

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Controls.h"
-#include "PaintPacer.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/PaintPacer.h"
 
 class QProgressBar;
 

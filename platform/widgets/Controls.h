@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "Classes.h"
-#include "TColor.h"
+#include "platform/widgets/Classes.h"
+#include "support/TColor.h"
 
 // System colours: the high byte marks an entry of the desktop palette instead of an RGB value
 // (0x00BBGGRR), so the window follows the desktop's theme.

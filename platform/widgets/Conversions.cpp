@@ -1,9 +1,9 @@
-#include "Conversions.h"
+#include "platform/widgets/Conversions.h"
 
 #include <cstddef>
 #include <optional>
 
-#include "Exceptions.h"
+#include "support/Exceptions.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "Dialogs.h"
+#include "platform/widgets/Dialogs.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "Application.h"
-#include "Controls.h"
-#include "MessageBoxes.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/MessageBoxes.h"
 
 void ShowMessage(const std::string& text) {
     const std::string caption = Application != nullptr ? Application->Title() : std::string();

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "Classes.h"
+#include "platform/widgets/Classes.h"
 
 // The notice: a modal box centred on the screen, captioned with the application's title, with
 // the text, no icon and one "OK" button. Returns once the user dismissed it.

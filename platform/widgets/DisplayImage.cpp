@@ -1,9 +1,9 @@
-#include "DisplayImage.h"
+#include "platform/widgets/DisplayImage.h"
 
 #include <cstdlib>
 
-#include "Exceptions.h"
-#include "LargePages.h"
+#include "support/Exceptions.h"
+#include "support/LargePages.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <QImage>
 
-#include "Graphics.h"
-#include "TColor.h"
+#include "platform/graphics/Graphics.h"
+#include "support/TColor.h"
 
 // The opaque Qt pixel that shows a TColor (0x00BBGGRR).
 inline QRgb RgbOfColor(TColor colour) {

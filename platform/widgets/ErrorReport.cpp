@@ -1,12 +1,12 @@
-#include "ErrorReport.h"
+#include "platform/widgets/ErrorReport.h"
 
 #include <exception>
 #include <new>
 
-#include "Application.h"
-#include "Dialogs.h"
-#include "Exceptions.h"
-#include "MessageBoxes.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/MessageBoxes.h"
+#include "support/Exceptions.h"
 
 std::string ErrorReportText(const std::string& message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') {

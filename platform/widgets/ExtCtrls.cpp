@@ -1,11 +1,11 @@
-#include "ExtCtrls.h"
+#include "platform/widgets/ExtCtrls.h"
 
 #include <QFrame>
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "DisplayImage.h"
-#include "Prefetch.h"
+#include "platform/widgets/DisplayImage.h"
+#include "support/Prefetch.h"
 
 // Draws the visible part of the image's display copy; the parent's colour shows elsewhere.
 class ImageView : public QWidget {

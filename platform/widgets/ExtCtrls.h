@@ -2,9 +2,9 @@
 
 #include <QImage>
 
-#include "Controls.h"
-#include "Graphics.h"
-#include "PaintPacer.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/PaintPacer.h"
 
 class ImageView;
 

@@ -1,4 +1,4 @@
-#include "FileDrops.h"
+#include "platform/widgets/FileDrops.h"
 
 #include <QFile>
 #include <QMimeData>

@@ -1,4 +1,4 @@
-#include "Forms.h"
+#include "platform/widgets/Forms.h"
 
 #include <QCloseEvent>
 #include <QDropEvent>
@@ -7,10 +7,10 @@
 #include <QImageReader>
 #include <QTimer>
 
-#include "Application.h"
-#include "ErrorReport.h"
-#include "Exceptions.h"
-#include "FileDrops.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/ErrorReport.h"
+#include "platform/widgets/FileDrops.h"
+#include "support/Exceptions.h"
 
 // The form's window: tells the form when the user (or Close) closed it and what was dropped on
 // it. Drops on a control that takes none reach the window too.

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Controls.h"
+#include "platform/widgets/Controls.h"
 
 enum class TFormBorderStyle { bsSingle, bsSizeable };
 enum class TBorderIcon { biSystemMenu, biMinimize, biMaximize };

@@ -1,4 +1,4 @@
-#include "MessageBoxes.h"
+#include "platform/widgets/MessageBoxes.h"
 
 #include <QAbstractButton>
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "PaintPacer.h"
+#include "platform/widgets/PaintPacer.h"
 
 #include <algorithm>
 #include <cmath>

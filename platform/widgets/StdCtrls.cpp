@@ -1,11 +1,11 @@
-#include "StdCtrls.h"
+#include "platform/widgets/StdCtrls.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "ErrorReport.h"
+#include "platform/widgets/ErrorReport.h"
 
 // A label that follows font changes (a form's font reaches it after it was created).
 class LabelWidget : public QLabel {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Controls.h"
+#include "platform/widgets/Controls.h"
 
 class QLabel;
 class QLineEdit;

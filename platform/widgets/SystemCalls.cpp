@@ -1,4 +1,4 @@
-#include "SystemCalls.h"
+#include "platform/widgets/SystemCalls.h"
 
 #include <cerrno>
 #include <ctime>

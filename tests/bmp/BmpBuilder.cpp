@@ -1,4 +1,4 @@
-#include "BmpBuilder.h"
+#include "tests/bmp/BmpBuilder.h"
 
 #include <algorithm>
 

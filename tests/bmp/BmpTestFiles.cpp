@@ -1,4 +1,4 @@
-#include "BmpTestFiles.h"
+#include "tests/bmp/BmpTestFiles.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,7 +6,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "BmpErrors.h"
+#include "formats/bmp/BmpErrors.h"
 
 namespace bmp::testing {
 

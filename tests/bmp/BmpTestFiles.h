@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "BmpImage.h"
+#include "formats/bmp/BmpImage.h"
 
 namespace bmp::testing {
 

@@ -5,11 +5,11 @@
 #include <bit>
 #include <string>
 
-#include "BmpErrors.h"
-#include "BmpImage.h"
-#include "BmpTestFiles.h"
-#include "ChannelShape.h"
-#include "ColourTranslator.h"
+#include "formats/bmp/BmpErrors.h"
+#include "formats/bmp/BmpImage.h"
+#include "formats/bmp/ChannelShape.h"
+#include "formats/bmp/ColourTranslator.h"
+#include "tests/bmp/BmpTestFiles.h"
 
 namespace bmp::testing {
 namespace {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "BmpErrors.h"
-#include "BmpImage.h"
-#include "BmpTestFiles.h"
+#include "formats/bmp/BmpErrors.h"
+#include "formats/bmp/BmpImage.h"
+#include "tests/bmp/BmpTestFiles.h"
 
 namespace bmp::testing {
 namespace {

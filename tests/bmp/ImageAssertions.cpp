@@ -1,4 +1,4 @@
-#include "ImageAssertions.h"
+#include "tests/bmp/ImageAssertions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BmpImage.h"
+#include "formats/bmp/BmpImage.h"
 
 // Everything a written file must give back: size, depth, palette, masks, density and every stored
 // value, each reported on its own when it differs.

@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "BmpBuilder.h"
-#include "BmpErrors.h"
-#include "BmpImage.h"
-#include "BmpTestFiles.h"
+#include "formats/bmp/BmpErrors.h"
+#include "formats/bmp/BmpImage.h"
+#include "tests/bmp/BmpBuilder.h"
+#include "tests/bmp/BmpTestFiles.h"
 
 namespace bmp::testing {
 namespace {

@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "BmpImage.h"
-#include "BmpTestFiles.h"
+#include "formats/bmp/BmpImage.h"
+#include "tests/bmp/BmpTestFiles.h"
 
 namespace bmp::testing {
 namespace {

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "AddressSpace.h"
-#include "BmpErrors.h"
-#include "BmpImage.h"
-#include "BmpTestFiles.h"
+#include "formats/bmp/BmpErrors.h"
+#include "formats/bmp/BmpImage.h"
+#include "tests/bmp/BmpTestFiles.h"
+#include "tests/support/AddressSpace.h"
 
 namespace bmp::testing {
 namespace {

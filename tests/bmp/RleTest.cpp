@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "BmpBuilder.h"
-#include "BmpErrors.h"
-#include "BmpImage.h"
+#include "formats/bmp/BmpErrors.h"
+#include "formats/bmp/BmpImage.h"
+#include "tests/bmp/BmpBuilder.h"
 
 namespace bmp::testing {
 namespace {

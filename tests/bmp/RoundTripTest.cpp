@@ -5,10 +5,10 @@
 #include <random>
 #include <string>
 
-#include "BmpErrors.h"
-#include "BmpImage.h"
-#include "BmpTestFiles.h"
-#include "ImageAssertions.h"
+#include "formats/bmp/BmpErrors.h"
+#include "formats/bmp/BmpImage.h"
+#include "tests/bmp/BmpTestFiles.h"
+#include "tests/bmp/ImageAssertions.h"
 
 namespace bmp::testing {
 namespace {

@@ -7,9 +7,9 @@
 #include <bit>
 #include <string>
 
-#include "BmpImage.h"
-#include "BmpTestFiles.h"
-#include "WriterFixtures.h"
+#include "formats/bmp/BmpImage.h"
+#include "tests/bmp/BmpTestFiles.h"
+#include "tests/bmp/WriterFixtures.h"
 
 namespace bmp::testing {
 namespace {

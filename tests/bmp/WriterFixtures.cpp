@@ -1,11 +1,11 @@
-#include "WriterFixtures.h"
+#include "tests/bmp/WriterFixtures.h"
 
 #include <cctype>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
-#include "BmpTestFiles.h"
+#include "tests/bmp/BmpTestFiles.h"
 
 namespace bmp::testing {
 namespace {

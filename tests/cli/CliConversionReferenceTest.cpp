@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "ChannelShape.h"
-#include "CliRunner.h"
-#include "PngFixtures.h"
+#include "formats/bmp/ChannelShape.h"
+#include "tests/cli/CliRunner.h"
+#include "tests/support/PngFixtures.h"
 
 namespace {
 

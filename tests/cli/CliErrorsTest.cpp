@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CliRunner.h"
+#include "tests/cli/CliRunner.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <system_error>
 #include <vector>
 
-#include "CliRunner.h"
-#include "FileIo.h"
-#include "SignalMidWrite.h"
-#include "SpecialFiles.h"
+#include "files/FileIo.h"
+#include "tests/cli/CliRunner.h"
+#include "tests/support/SignalMidWrite.h"
+#include "tests/support/SpecialFiles.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ std::set<std::string> NamesIn(const fs::path& folder) {
 }
 
 std::vector<std::uint8_t> Bytes(const std::string& path) {
-    return ReadWholeFile(path);
+    return files::ReadWholeFile(path);
 }
 
 // --- Special files as outputs ---------------------------------------------------------------
@@ -314,7 +314,7 @@ class CliInterrupted : public testing::TestWithParam<int> {
         for (std::size_t i = 0; i < image.Values.size(); ++i) {
             image.Values[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFF;
         }
-        WriteOutputFile(*inputs_ / "large.bmp", bmp::Encode(image));
+        files::WriteOutputFile(*inputs_ / "large.bmp", bmp::Encode(image));
     }
     static void TearDownTestSuite() {
         delete inputs_;

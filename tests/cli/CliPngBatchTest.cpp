@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "CliRunner.h"
-#include "FileIo.h"
-#include "PngAssertions.h"
-#include "PngFixtures.h"
-#include "PngImage.h"
+#include "files/FileIo.h"
+#include "formats/png/PngImage.h"
+#include "tests/cli/CliRunner.h"
+#include "tests/support/PngAssertions.h"
+#include "tests/support/PngFixtures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 png::Image DecodePng(const std::string& file) {
-    return png::Decode(ReadWholeFile(file));
+    return png::Decode(files::ReadWholeFile(file));
 }
 
 TEST(PngFrames, AreWrittenAsPngAndMatchScrambleAtEachStep) {
@@ -64,7 +64,7 @@ TEST_P(FramesFormat, NamesAndWritesTheFramesInIt) {
     const std::string first = dir / ("f/" + std::string(GetParam().FirstFrame));
     ASSERT_TRUE(fs::exists(first)) << first;
     const bool png = std::string(GetParam().FirstFrame).ends_with(".png");
-    EXPECT_EQ(png::HasPngSignature(ReadFileStart(first, 8)), png);
+    EXPECT_EQ(png::HasPngSignature(files::ReadFileStart(first, 8)), png);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,7 +107,8 @@ TEST(Jobs, AnyNumberOfJobsWritesTheSameFilesAndTellsTheSameFailures) {
         EXPECT_EQ(many.Err, one.Err);
         ASSERT_EQ(FileNames(folder), FileNames(dir / "one"));
         for (const std::string& name : FileNames(folder)) {
-            EXPECT_EQ(ReadWholeFile(folder + "/" + name), ReadWholeFile(dir / ("one/" + name)))
+            EXPECT_EQ(files::ReadWholeFile(folder + "/" + name),
+                      files::ReadWholeFile(dir / ("one/" + name)))
                 << name;
         }
     }

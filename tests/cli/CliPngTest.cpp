@@ -8,20 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "CliRunner.h"
-#include "FileIo.h"
-#include "Period.h"
-#include "PictureReference.h"
-#include "PngAssertions.h"
-#include "PngFixtures.h"
-#include "PngImage.h"
+#include "engine/permutation/Period.h"
+#include "files/FileIo.h"
+#include "formats/png/PngImage.h"
+#include "tests/cli/CliRunner.h"
+#include "tests/support/PictureReference.h"
+#include "tests/support/PngAssertions.h"
+#include "tests/support/PngFixtures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 png::Image DecodePng(const std::string& file) {
-    return png::Decode(ReadWholeFile(file));
+    return png::Decode(files::ReadWholeFile(file));
 }
 
 // The pixels after `count` steps, moved one step at a time by the plain reference map.
@@ -40,12 +40,12 @@ std::vector<std::uint8_t> MovedByReference(const png::Image& image, std::uint64_
 }
 
 std::string FirstBytes(const std::string& file, std::size_t count) {
-    const auto start = ReadFileStart(file, count);
+    const auto start = files::ReadFileStart(file, count);
     return std::string(start.begin(), start.end());
 }
 
 bool IsPngFile(const std::string& file) {
-    return png::HasPngSignature(ReadFileStart(file, 8));
+    return png::HasPngSignature(files::ReadFileStart(file, 8));
 }
 
 class PngThroughTheCli : public testing::TestWithParam<PngFixture> {};
@@ -58,7 +58,7 @@ TEST_P(PngThroughTheCli, ScrambleMovesEveryPixelAndKeepsTypeDepthAndChunks) {
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(result.Err, "");
 
-    const std::vector<std::uint8_t> written = ReadWholeFile(dir / "s.png");
+    const std::vector<std::uint8_t> written = files::ReadWholeFile(dir / "s.png");
     EXPECT_FALSE(png::ReadHeaders(written).Interlaced);
     png::Image expected = original;
     expected.Pixels = MovedByReference(original, 5);
@@ -67,7 +67,7 @@ TEST_P(PngThroughTheCli, ScrambleMovesEveryPixelAndKeepsTypeDepthAndChunks) {
 
 TEST_P(PngThroughTheCli, UnscrambleGivesTheSamePictureBack) {
     const std::string input = PngFixturePath(GetParam().File);
-    const std::uint64_t period = ToralPeriod(GetParam().Side);
+    const std::uint64_t period = engine::ToralPeriod(GetParam().Side);
     const std::string count = std::to_string(period + 3);
     const TempFolder dir;
     ASSERT_EQ(RunCli({"scramble", "-n", count, input, dir / "s.png"}).ExitCode, 0);
@@ -132,7 +132,7 @@ TEST(PngPeriod, ComesFromTheHeaderAlone) {
     // 33 bytes: the header of a 16384 x 16384 picture and nothing else.
     const CliResult result = RunCli({"period", PngFixturePath("bad/headers-only-16384.png")});
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
-    EXPECT_EQ(result.Out, std::to_string(ToralPeriod(16384)) + "\n");
+    EXPECT_EQ(result.Out, std::to_string(engine::ToralPeriod(16384)) + "\n");
 }
 
 struct PngErrorCase {

@@ -1,4 +1,4 @@
-#include "CliRunner.h"
+#include "tests/cli/CliRunner.h"
 
 #include <algorithm>
 
@@ -17,9 +17,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "FileIo.h"
-#include "PixelGrid.h"
-#include "ToralMap.h"
+#include "engine/grid/PixelGrid.h"
+#include "engine/grid/ToralMap.h"
+#include "files/FileIo.h"
 
 extern char** environ;
 
@@ -132,10 +132,10 @@ std::string TestPicture(const std::string& name) {
 
 std::vector<std::uint32_t> MovedByWindowRun(const bmp::Image& image, std::int32_t count) {
     const std::int32_t n = image.Width;
-    auto grid = BuildPixelGrid(
+    auto grid = engine::BuildPixelGrid(
         n, n, [&](std::int32_t column, std::int32_t row) { return image.At(column, row); });
     std::vector<std::uint32_t> moved(image.Values.size());
-    RunToralMap(
+    engine::RunToralMap(
         *grid, n, n, count,
         [&](std::int32_t column, std::int32_t row, TColor colour) {
             moved[static_cast<std::size_t>(row) * static_cast<std::size_t>(n) +

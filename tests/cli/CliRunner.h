@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "BmpImage.h"
-#include "BmpTestFiles.h"
-#include "ImageAssertions.h"
+#include "formats/bmp/BmpImage.h"
+#include "tests/bmp/BmpTestFiles.h"
+#include "tests/bmp/ImageAssertions.h"
 
 // What a run of the real torvelle-cli gave back.
 struct CliResult {
@@ -76,5 +76,5 @@ std::string TestPicture(const std::string& name);
 using bmp::testing::DecodeFile;
 
 // The stored values of `image` after `count` steps as the window's run moves them: a pixel grid
-// built from the values and one run of RunToralMap painting into a copy.
+// built from the values and one run of engine::RunToralMap painting into a copy.
 std::vector<std::uint32_t> MovedByWindowRun(const bmp::Image& image, std::int32_t count);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "CliRunner.h"
-#include "Period.h"
+#include "engine/permutation/Period.h"
+#include "tests/cli/CliRunner.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ std::string CaseName(std::string picture) {
 }
 
 std::uint64_t PeriodOfPicture(const std::string& picture) {
-    return ToralPeriod(static_cast<std::uint32_t>(DecodeFile(TestPicture(picture)).Width));
+    return engine::ToralPeriod(static_cast<std::uint32_t>(DecodeFile(TestPicture(picture)).Width));
 }
 
 // How a count relates to the picture's period P, so that one table serves every size.

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "BmpTestFiles.h"
-#include "CliRunner.h"
-#include "Period.h"
-#include "WriterFixtures.h"
+#include "engine/permutation/Period.h"
+#include "tests/bmp/BmpTestFiles.h"
+#include "tests/bmp/WriterFixtures.h"
+#include "tests/cli/CliRunner.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ class CliWriterFixtures : public testing::TestWithParam<WriterFixture> {};
 TEST_P(CliWriterFixtures, FullPeriodWritesTheOriginalBackAtItsDepth) {
     const std::string input = FixturePath(GetParam());
     const bmp::Image original = DecodeFile(input);
-    const std::uint64_t period = ToralPeriod(static_cast<std::uint32_t>(original.Width));
+    const std::uint64_t period = engine::ToralPeriod(static_cast<std::uint32_t>(original.Width));
     const TempFolder dir;
     ExpectCleanRun(RunCli({"scramble", "-n", std::to_string(period), input, dir / "out.bmp"}));
     const bmp::Image written = DecodeFile(dir / "out.bmp");

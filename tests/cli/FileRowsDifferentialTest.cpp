@@ -14,18 +14,18 @@
 #include <utility>
 #include <vector>
 
-#include "BmpBuilder.h"
-#include "BmpTestFiles.h"
-#include "FramesJob.h"
-#include "MapPermutation.h"
-#include "Parallel.h"
-#include "Period.h"
-#include "PictureConversion.h"
-#include "PictureFile.h"
-#include "PictureMove.h"
-#include "ProgressBar.h"
-#include "ScrambleJob.h"
-#include "WriterFixtures.h"
+#include "cli/FramesJob.h"
+#include "cli/ProgressBar.h"
+#include "cli/ScrambleJob.h"
+#include "engine/permutation/MapPermutation.h"
+#include "engine/permutation/Period.h"
+#include "formats/PictureConversion.h"
+#include "formats/PictureFile.h"
+#include "formats/PictureMove.h"
+#include "support/Parallel.h"
+#include "tests/bmp/BmpBuilder.h"
+#include "tests/bmp/BmpTestFiles.h"
+#include "tests/bmp/WriterFixtures.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ void WriteAll(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 Outcome DecodingRoad(const std::string& input, std::uint64_t count) {
     return OutcomeOf([&] {
         LoadedPicture picture = LoadSquarePicture(input);
-        MovePicture(picture.Picture, MapPermutation(SideOf(picture.Picture), count));
+        MovePicture(picture.Picture, engine::MapPermutation(SideOf(picture.Picture), count));
         return EncodeAs(picture.Picture, PictureFormat::Bmp);
     });
 }
@@ -284,7 +284,7 @@ class FileRowsDifferential : public ::testing::TestWithParam<Input> {
 std::vector<std::uint64_t> Counts(const std::string& input) {
     std::vector<std::uint64_t> counts = {0, 1, 2, 5, 1000000000};
     try {
-        const auto period = ToralPeriod(static_cast<std::uint32_t>(SquareSideOf(input)));
+        const auto period = engine::ToralPeriod(static_cast<std::uint32_t>(SquareSideOf(input)));
         counts.push_back(period - 1);
         counts.push_back(period);
     } catch (const std::exception&) {

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <string>
 
-#include "BmpImage.h"
-#include "FileIo.h"
-#include "LargestAllocation.h"
-#include "Period.h"
-#include "PeriodJob.h"
-#include "PictureFile.h"
+#include "cli/PeriodJob.h"
+#include "engine/permutation/Period.h"
+#include "files/FileIo.h"
+#include "formats/PictureFile.h"
+#include "formats/bmp/BmpImage.h"
+#include "tests/support/LargestAllocation.h"
 
 namespace {
 
@@ -31,10 +31,10 @@ TEST(HeadersFirst, PeriodOfAFileReadsNoMoreThanItsHeaders) {
     image.Width = image.Height = 1024;
     image.BitsPerPixel = 24;
     image.Values.assign(std::size_t{1024} * 1024, 0x123456);
-    WriteOutputFile(file.string(), bmp::Encode(image));
+    files::WriteOutputFile(file.string(), bmp::Encode(image));
 
     largest_allocation::Reset();
-    EXPECT_EQ(PeriodOf(file.string()), ToralPeriod(1024));
+    EXPECT_EQ(PeriodOf(file.string()), engine::ToralPeriod(1024));
     // Far below the 3 MB file (the period's own work takes a little).
     EXPECT_LT(largest_allocation::Bytes(), std::size_t{1} << 20);
     std::filesystem::remove(file);

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "BmpErrors.h"
-#include "PictureFile.h"
+#include "formats/PictureFile.h"
+#include "formats/bmp/BmpErrors.h"
 
 namespace {
 

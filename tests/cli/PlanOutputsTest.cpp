@@ -1,11 +1,11 @@
-#include "ScrambleBatch.h"
+#include "cli/ScrambleBatch.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "Usage.h"
+#include "cli/Usage.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "WholeNumber.h"
+#include "cli/WholeNumber.h"
 
 #include <gtest/gtest.h>
 

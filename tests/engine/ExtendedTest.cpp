@@ -1,4 +1,4 @@
-#include "Extended.h"
+#include "engine/extended/Extended.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include <limits>
 #include <random>
 #include <string>
+
+using namespace engine;
 
 namespace {
 

@@ -1,10 +1,12 @@
-#include "MapMatrix.h"
+#include "engine/permutation/MapMatrix.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+
+using namespace engine;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "MapPermutation.h"
+#include "engine/permutation/MapPermutation.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "PackedValues.h"
-#include "Period.h"
-#include "PictureReference.h"
-#include "StoredRows.h"
+#include "engine/permutation/PackedValues.h"
+#include "engine/permutation/Period.h"
+#include "engine/permutation/StoredRows.h"
+#include "tests/support/PictureReference.h"
+
+using namespace engine;
 
 namespace {
 

@@ -9,8 +9,10 @@
 #include <tuple>
 #include <vector>
 
-#include "PixelGrid.h"
-#include "ToralMap.h"
+#include "engine/grid/PixelGrid.h"
+#include "engine/grid/ToralMap.h"
+
+namespace engine {
 
 namespace map_reference {
 
@@ -93,3 +95,5 @@ inline void ExpectSamePositions(const TPixelGrid& actual, const TPixelGrid& expe
 }
 
 }  // namespace map_reference
+
+}  // namespace engine

@@ -1,4 +1,4 @@
-#include "PackedValues.h"
+#include "engine/permutation/PackedValues.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "MapPermutation.h"
+#include "engine/permutation/MapPermutation.h"
+
+using namespace engine;
 
 namespace {
 

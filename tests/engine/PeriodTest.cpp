@@ -1,4 +1,4 @@
-#include "Period.h"
+#include "engine/permutation/Period.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "MapMatrix.h"
+#include "engine/permutation/MapMatrix.h"
+
+using namespace engine;
 
 namespace {
 

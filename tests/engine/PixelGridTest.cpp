@@ -1,4 +1,4 @@
-#include "PixelGrid.h"
+#include "engine/grid/PixelGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using namespace engine;
 
 namespace {
 

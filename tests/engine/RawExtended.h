@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Extended.h"
+#include "engine/extended/Extended.h"
+
+namespace engine {
 
 namespace raw_extended {
 
@@ -98,3 +100,5 @@ inline std::vector<Extended> Encodings() {
 }
 
 }  // namespace raw_extended
+
+}  // namespace engine

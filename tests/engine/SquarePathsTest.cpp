@@ -20,9 +20,11 @@
 #include <tuple>
 #include <vector>
 
-#include "MapMatrix.h"
-#include "MapReference.h"
-#include "ToralMap.h"
+#include "engine/grid/ToralMap.h"
+#include "engine/permutation/MapMatrix.h"
+#include "tests/engine/MapReference.h"
+
+using namespace engine;
 
 namespace {
 

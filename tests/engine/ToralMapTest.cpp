@@ -1,6 +1,6 @@
-#include "ToralMap.h"
+#include "engine/grid/ToralMap.h"
 
-#include "MapReference.h"
+#include "tests/engine/MapReference.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+using namespace engine;
 
 namespace {
 

@@ -1,9 +1,11 @@
-#include "WideMultiply.h"
+#include "engine/extended/WideMultiply.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
+
+using namespace engine;
 
 namespace {
 

@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "Extended.h"
-#include "ExtendedQuad.h"
-#include "RawExtended.h"
-#include "ToralStep.h"
-#include "X87Arithmetic.h"
+#include "engine/extended/Extended.h"
+#include "engine/extended/ExtendedQuad.h"
+#include "engine/extended/X87Arithmetic.h"
+#include "engine/grid/ToralStep.h"
+#include "tests/engine/RawExtended.h"
+
+using namespace engine;
 
 namespace {
 

@@ -10,11 +10,13 @@
 #include <random>
 #include <vector>
 
-#include "Extended.h"
-#include "ExtendedQuad.h"
-#include "RawExtended.h"
-#include "ToralStep.h"
-#include "X87Arithmetic.h"
+#include "engine/extended/Extended.h"
+#include "engine/extended/ExtendedQuad.h"
+#include "engine/extended/X87Arithmetic.h"
+#include "engine/grid/ToralStep.h"
+#include "tests/engine/RawExtended.h"
+
+using namespace engine;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <random>
 
-#include "Graphics.h"
+#include "platform/graphics/Graphics.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "Exceptions.h"
-#include "Graphics.h"
-#include "TestImages.h"
+#include "platform/graphics/Graphics.h"
+#include "support/Exceptions.h"
+#include "tests/graphics/TestImages.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <functional>
 
-#include "Exceptions.h"
-#include "FixtureFiles.h"
-#include "IconFormat.h"
-#include "MetafileFormat.h"
+#include "platform/graphics/IconFormat.h"
+#include "platform/graphics/MetafileFormat.h"
+#include "support/Exceptions.h"
+#include "tests/support/FixtureFiles.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <filesystem>
 
-#include "Exceptions.h"
-#include "FixtureFiles.h"
-#include "Graphics.h"
-#include "ScratchFolder.h"
+#include "platform/graphics/Graphics.h"
+#include "support/Exceptions.h"
+#include "tests/support/FixtureFiles.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 

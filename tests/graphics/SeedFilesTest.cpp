@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "Exceptions.h"
-#include "IconFormat.h"
-#include "MetafileFormat.h"
-#include "ScratchFolder.h"
+#include "platform/graphics/IconFormat.h"
+#include "platform/graphics/MetafileFormat.h"
+#include "support/Exceptions.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 

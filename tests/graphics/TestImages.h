@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "BmpImage.h"
+#include "formats/bmp/BmpImage.h"
 
 // One way a bitmap stores its pixels, with pixels that cover its stored values.
 struct PixelLayout {

@@ -6,12 +6,12 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "Buttons.h"
-#include "Classes.h"
-#include "ComCtrls.h"
-#include "ExtCtrls.h"
-#include "Forms.h"
-#include "StdCtrls.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/Classes.h"
+#include "platform/widgets/ComCtrls.h"
+#include "platform/widgets/ExtCtrls.h"
+#include "platform/widgets/Forms.h"
+#include "platform/widgets/StdCtrls.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "Conversions.h"
+#include "platform/widgets/Conversions.h"
 
 #include <cstdint>
 #include <limits>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Exceptions.h"
+#include "support/Exceptions.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include <QApplication>
 
-#include "Application.h"
-#include "Buttons.h"
-#include "Dialogs.h"
-#include "ErrorReport.h"
-#include "Forms.h"
-#include "ModalHelpers.h"
-#include "support/ApplicationFixture.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/ErrorReport.h"
+#include "platform/widgets/Forms.h"
+#include "tests/platform/support/ApplicationFixture.h"
+#include "tests/support/ModalHelpers.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "Application.h"
-#include "Dialogs.h"
-#include "Exceptions.h"
-#include "Forms.h"
-#include "ModalHelpers.h"
-#include "StdCtrls.h"
-#include "support/ApplicationFixture.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Forms.h"
+#include "platform/widgets/StdCtrls.h"
+#include "support/Exceptions.h"
+#include "tests/platform/support/ApplicationFixture.h"
+#include "tests/support/ModalHelpers.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 
 #include <unistd.h>
 
-#include "Application.h"
-#include "Buttons.h"
-#include "Exceptions.h"
-#include "Forms.h"
-#include "Graphics.h"
-#include "StdCtrls.h"
-#include "SystemCalls.h"
-#include "support/ApplicationFixture.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/widgets/Application.h"
+#include "platform/widgets/Buttons.h"
+#include "platform/widgets/Forms.h"
+#include "platform/widgets/StdCtrls.h"
+#include "platform/widgets/SystemCalls.h"
+#include "support/Exceptions.h"
+#include "tests/platform/support/ApplicationFixture.h"
 
 namespace {
 

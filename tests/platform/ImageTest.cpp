@@ -15,14 +15,14 @@
 
 #include <unistd.h>
 
-#include "DisplayImage.h"
-#include "Exceptions.h"
-#include "ExtCtrls.h"
-#include "FixtureFiles.h"
-#include "Forms.h"
-#include "Graphics.h"
-#include "PaintCounter.h"
-#include "PaintPacer.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/widgets/DisplayImage.h"
+#include "platform/widgets/ExtCtrls.h"
+#include "platform/widgets/Forms.h"
+#include "platform/widgets/PaintPacer.h"
+#include "support/Exceptions.h"
+#include "tests/support/FixtureFiles.h"
+#include "tests/support/PaintCounter.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <QFontMetrics>
 
-#include "Forms.h"
-#include "StdCtrls.h"
+#include "platform/widgets/Forms.h"
+#include "platform/widgets/StdCtrls.h"
 
 namespace {
 

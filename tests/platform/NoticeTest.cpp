@@ -6,10 +6,10 @@
 #include <QMessageBox>
 #include <QScreen>
 
-#include "Dialogs.h"
-#include "Forms.h"
-#include "ModalHelpers.h"
-#include "support/ApplicationFixture.h"
+#include "platform/widgets/Dialogs.h"
+#include "platform/widgets/Forms.h"
+#include "tests/platform/support/ApplicationFixture.h"
+#include "tests/support/ModalHelpers.h"
 
 namespace {
 

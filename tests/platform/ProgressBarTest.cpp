@@ -8,11 +8,11 @@
 #include <QProgressBar>
 #include <QThread>
 
-#include "ComCtrls.h"
-#include "Exceptions.h"
-#include "Forms.h"
-#include "PaintCounter.h"
-#include "PaintPacer.h"
+#include "platform/widgets/ComCtrls.h"
+#include "platform/widgets/Forms.h"
+#include "platform/widgets/PaintPacer.h"
+#include "support/Exceptions.h"
+#include "tests/support/PaintCounter.h"
 
 namespace {
 

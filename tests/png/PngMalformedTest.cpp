@@ -5,11 +5,11 @@
 #include <ostream>
 #include <string>
 
-#include "FileIo.h"
-#include "LargestAllocation.h"
-#include "PngErrors.h"
-#include "PngFixtures.h"
-#include "PngImage.h"
+#include "files/FileIo.h"
+#include "formats/png/PngErrors.h"
+#include "formats/png/PngImage.h"
+#include "tests/support/LargestAllocation.h"
+#include "tests/support/PngFixtures.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ void PrintTo(const MalformedCase& malformed, std::ostream* out) {
 class PngMalformed : public testing::TestWithParam<MalformedCase> {};
 
 TEST_P(PngMalformed, IsRefusedWithAMessage) {
-    const auto file = ReadWholeFile(PngFixturePath(GetParam().File));
+    const auto file = files::ReadWholeFile(PngFixturePath(GetParam().File));
     try {
         png::Decode(file);
         FAIL() << "decoded";
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 std::vector<std::uint8_t> FixtureBytes(const std::string& name) {
-    return ReadWholeFile(PngFixturePath(name));
+    return files::ReadWholeFile(PngFixturePath(name));
 }
 
 TEST(PngHeaders, TellTheSizeFromTheFirstBytesAlone) {

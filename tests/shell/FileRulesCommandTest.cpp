@@ -9,9 +9,9 @@
 #include <atomic>
 #include <filesystem>
 
-#include "FormFixture.h"
-#include "LargestAllocation.h"
-#include "TestPictures.h"
+#include "tests/shell/support/FormFixture.h"
+#include "tests/shell/support/TestPictures.h"
+#include "tests/support/LargestAllocation.h"
 
 using testpictures::DistinctColours;
 using testpictures::Scrambled;

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
-#include "FormFixture.h"
+#include "tests/shell/support/FormFixture.h"
 
 namespace {
 

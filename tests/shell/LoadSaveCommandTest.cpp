@@ -12,11 +12,11 @@
 #include <QFileInfo>
 #include <QPixmap>
 
-#include "AddressSpace.h"
-#include "Dialogs.h"
-#include "FormFixture.h"
-#include "Graphics.h"
-#include "TestPictures.h"
+#include "platform/graphics/Graphics.h"
+#include "platform/widgets/Dialogs.h"
+#include "tests/shell/support/FormFixture.h"
+#include "tests/shell/support/TestPictures.h"
+#include "tests/support/AddressSpace.h"
 
 using testpictures::DistinctColours;
 using testpictures::Scrambled;

@@ -9,10 +9,10 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "Dialogs.h"
-#include "FormFixture.h"
-#include "Startup.h"
-#include "TestPictures.h"
+#include "platform/widgets/Dialogs.h"
+#include "shell/Startup.h"
+#include "tests/shell/support/FormFixture.h"
+#include "tests/shell/support/TestPictures.h"
 
 using testpictures::DistinctColours;
 using testpictures::Scrambled;

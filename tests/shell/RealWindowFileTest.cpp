@@ -1,7 +1,7 @@
 // `torvelle FILE`, as a file manager's "Open with Torvelle" runs it: the real program in an X
 // server opens the file once its window is on screen, or says why not in a box over the window.
 // Before Xlib, whose None macro would replace a name in it.
-#include "BmpImage.h"
+#include "formats/bmp/BmpImage.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "RealProgram.h"
+#include "tests/shell/realwindow/RealProgram.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "RealProgram.h"
+#include "tests/shell/realwindow/RealProgram.h"
 
 namespace {
 

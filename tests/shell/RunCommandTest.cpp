@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "FormFixture.h"
-#include "Graphics.h"
-#include "TestPictures.h"
+#include "platform/graphics/Graphics.h"
+#include "tests/shell/support/FormFixture.h"
+#include "tests/shell/support/TestPictures.h"
 
 using testpictures::DistinctColours;
 using testpictures::Scrambled;

@@ -7,9 +7,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "FormFixture.h"
-#include "Graphics.h"
-#include "TestPictures.h"
+#include "platform/graphics/Graphics.h"
+#include "tests/shell/support/FormFixture.h"
+#include "tests/shell/support/TestPictures.h"
 
 using testpictures::DistinctColours;
 using testpictures::Scrambled;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "StartupArguments.h"
+#include "shell/StartupArguments.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <cctype>
 #include <string>
 
-#include "FormFixture.h"
-#include "Graphics.h"
-#include "Period.h"
-#include "TestPictures.h"
-#include "WriterFixtures.h"
+#include "engine/permutation/Period.h"
+#include "platform/graphics/Graphics.h"
+#include "tests/bmp/WriterFixtures.h"
+#include "tests/shell/support/FormFixture.h"
+#include "tests/shell/support/TestPictures.h"
 
 using bmp::testing::WriterFixture;
 using testpictures::Scrambled;
@@ -47,7 +47,7 @@ TEST_P(WriterFileInWindow, LoadsRunsExactlyAndSavesAtItsDepth) {
     RunWith("5");
     EXPECT_TRUE(SameColours(Scrambled(loaded, 5), Shown()));
     ExpectDisplayShows(Shown());
-    const auto period = ToralPeriod(static_cast<std::uint32_t>(loaded.Width));
+    const auto period = engine::ToralPeriod(static_cast<std::uint32_t>(loaded.Width));
     RunWith(std::to_string((period - 5 % period) % period));
     EXPECT_TRUE(SameColours(loaded, Shown()));
 

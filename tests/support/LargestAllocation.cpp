@@ -1,4 +1,4 @@
-#include "LargestAllocation.h"
+#include "tests/support/LargestAllocation.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -10,7 +10,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "ModalWidgets.h"
+#include "tests/support/ModalWidgets.h"
 
 // Plays the user in front of the modal windows: answers each file dialog with the next scripted
 // choice and dismisses every message box with its only button, remembering what it showed.

@@ -19,7 +19,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "ModalWidgets.h"
+#include "tests/support/ModalWidgets.h"
 
 namespace modal {
 

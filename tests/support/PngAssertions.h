@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "PngImage.h"
+#include "formats/png/PngImage.h"
 
 // Two PNG pictures are the same when everything a file keeps is: size, colour type, depth, every
 // carried chunk and every pixel.

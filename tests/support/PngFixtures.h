@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "PngImage.h"
+#include "formats/png/PngImage.h"
 
 // The PNG pictures of tests/data/png, one per colour type and depth, made by make_fixtures.py
 // there. Their samples follow a formula, computed here as well, so a test can tell what each

@@ -1,4 +1,4 @@
-#include "SignalMidWrite.h"
+#include "tests/support/SignalMidWrite.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Application.h"
+#include "platform/widgets/Application.h"
 
 class ApplicationFixture : public ::testing::Test {
   protected:

@@ -1,4 +1,4 @@
-#include "RealProgram.h"
+#include "tests/shell/realwindow/RealProgram.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

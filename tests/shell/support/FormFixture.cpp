@@ -1,10 +1,10 @@
-#include "FormFixture.h"
+#include "tests/shell/support/FormFixture.h"
 
 #include <sstream>
 
-#include "Graphics.h"
-#include "Startup.h"
-#include "TestPictures.h"
+#include "platform/graphics/Graphics.h"
+#include "shell/Startup.h"
+#include "tests/shell/support/TestPictures.h"
 
 void FormFixture::SetUp() {
     static int argc = 1;

@@ -8,10 +8,10 @@
 
 #include <QTemporaryDir>
 
-#include "Application.h"
-#include "BmpImage.h"
-#include "ModalAnswerer.h"
-#include "Unit1.h"
+#include "formats/bmp/BmpImage.h"
+#include "platform/widgets/Application.h"
+#include "shell/Unit1.h"
+#include "tests/support/ModalAnswerer.h"
 
 // The real main form, created as the program creates it, with a user answering its modal windows
 // and a temporary folder for the pictures of one test.

@@ -1,11 +1,11 @@
-#include "TestPictures.h"
+#include "tests/shell/support/TestPictures.h"
 
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
-#include "FixtureFiles.h"
-#include "PictureReference.h"
+#include "tests/support/FixtureFiles.h"
+#include "tests/support/PictureReference.h"
 
 namespace testpictures {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "BmpImage.h"
+#include "formats/bmp/BmpImage.h"
 
 // Pictures the shell's tests load, made in code so every case says what it contains.
 namespace testpictures {

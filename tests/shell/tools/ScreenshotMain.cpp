@@ -11,12 +11,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "Application.h"
-#include "BmpImage.h"
-#include "ModalAnswerer.h"
-#include "Startup.h"
-#include "TestPictures.h"
-#include "Unit1.h"
+#include "formats/bmp/BmpImage.h"
+#include "platform/widgets/Application.h"
+#include "shell/Startup.h"
+#include "shell/Unit1.h"
+#include "tests/shell/support/TestPictures.h"
+#include "tests/support/ModalAnswerer.h"
 
 namespace {
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/permutation/MapPermutation.h"
+#include "formats/StoredPicture.h"
+#include "formats/bmp/BmpImage.h"
+#include "formats/png/PngImage.h"
+
+// Moves every pixel of a square picture as `permutation` says. The values are packed to the
+// picture's depth (into `scratch`, whose memory is reused when it is large enough, such as the
+// bytes of the file the picture came from) and the originals let go before the moved copy is
+// made, so a 24-bit picture needs at most 7 bytes per pixel on the way.
+void MovePixels(bmp::Image& image, const engine::MapPermutation& permutation,
+                std::vector<std::uint8_t> scratch = {});
+
+// The same for a PNG picture. Its pixels take up to 8 bytes; they move as planes of at most 4
+// bytes each, every plane through the same permutation, so a pixel's bytes stay together.
+void MovePixels(png::Image& image, const engine::MapPermutation& permutation,
+                std::vector<std::uint8_t> scratch = {});
+
+// Whichever the format.
+void MovePicture(StoredPicture& picture, const engine::MapPermutation& permutation,
+                 std::vector<std::uint8_t> scratch = {});

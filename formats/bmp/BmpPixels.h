@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "formats/bmp/BmpImage.h"
+#include "formats/bmp/BmpLayout.h"
+
+namespace bmp::detail {
+
+// Appends the stored values of uncompressed rows to `values` (empty, with room reserved), top
+// row first; the layout has checked that the rows lie inside `file`.
+void DecodeRows(std::span<const std::uint8_t> file, const Layout& layout,
+                std::vector<std::uint32_t>& values);
+
+// Decodes an RLE8 or RLE4 stream into `values` (top row first, already zero, so pixels the
+// stream skips take palette entry 0). With no values it only walks the stream: a few bytes of
+// RLE may claim a picture of hundreds of megabytes, so the stream is proved sound before any of
+// that is allocated. Pixels that a run or literal puts past the end of a row are dropped.
+// Throws EMalformed when the stream goes above the top row, moves outside the picture with a
+// delta or uses an entry beyond the palette, and ETruncated when it stops early without an end
+// marker.
+void DecodeRle(std::span<const std::uint8_t> stream, const Layout& layout, std::uint32_t* values);
+
+}  // namespace bmp::detail
