@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/grid/PixelGrid.h"
+#include "engine/grid/MappedPixel.h"
 
 namespace engine {
 
