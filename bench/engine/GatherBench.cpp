@@ -43,7 +43,7 @@ void Gather(benchmark::State& state, int bitsPerPixel) {
 }  // namespace
 
 const std::vector<int>& GatherDepths() {
-    static const std::vector<int> depths{1, 4, 8, 16, 24, 32};
+    static const std::vector<int> depths{1, 2, 4, 8, 16, 24, 32, 48, 64};
     return depths;
 }
 
