@@ -15,8 +15,9 @@
 void MovePixels(bmp::Image& image, const engine::MapPermutation& permutation,
                 std::vector<std::uint8_t> scratch = {});
 
-// The same for a PNG picture. Its pixels take up to 8 bytes; they move as planes of at most 4
-// bytes each, every plane through the same permutation, so a pixel's bytes stay together.
+// The same for a PNG picture. Its pixels, up to 8 bytes each, move whole from its rows straight
+// into new ones, in `scratch`'s memory when it is large enough; so the picture takes its pixels'
+// bytes twice on the way.
 void MovePixels(png::Image& image, const engine::MapPermutation& permutation,
                 std::vector<std::uint8_t> scratch = {});
 

@@ -1,62 +1,44 @@
-#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
-#include "engine/permutation/PackedValues.h"
+#include "engine/permutation/StoredRows.h"
 #include "formats/PictureMove.h"
 
 namespace {
 
-// Bytes [first, first + width) of every pixel, as one value each (little-endian).
-std::vector<std::uint32_t> PlaneValues(const png::Image& image, int first, int width) {
-    const auto stride = static_cast<std::size_t>(png::BytesPerPixel(image));
-    const std::size_t pixels = image.Pixels.size() / stride;
-    std::vector<std::uint32_t> values(pixels);
-    const std::uint8_t* pixel = image.Pixels.data() + first;
-    for (std::size_t i = 0; i < pixels; ++i, pixel += stride) {
-        std::uint32_t value = 0;
-        for (int b = 0; b < width; ++b) {
-            value |= std::uint32_t{pixel[b]} << (8 * b);
-        }
-        values[i] = value;
+// `scratch`'s memory for `size` bytes when it holds that many; otherwise it is let go before
+// the new block is asked for, so the two are never held at once.
+std::vector<std::uint8_t> Storage(std::vector<std::uint8_t> scratch, std::size_t size) {
+    if (scratch.capacity() < size) {
+        std::vector<std::uint8_t>().swap(scratch);
     }
-    return values;
-}
-
-void StorePlane(png::Image& image, int first, int width, const std::vector<std::uint32_t>& moved) {
-    const auto stride = static_cast<std::size_t>(png::BytesPerPixel(image));
-    std::uint8_t* pixel = image.Pixels.data() + first;
-    for (std::uint32_t value : moved) {
-        for (int b = 0; b < width; ++b) {
-            pixel[b] = static_cast<std::uint8_t>(value >> (8 * b));
-        }
-        pixel += stride;
-    }
+    scratch.clear();
+    scratch.resize(size);
+    return scratch;
 }
 
 }  // namespace
 
+// A pixel's bytes, up to 8 of them, move together from the picture's rows into the new ones.
 void MovePixels(png::Image& image, const engine::MapPermutation& permutation,
                 std::vector<std::uint8_t> scratch) {
     const std::size_t side = permutation.Side();
-    const int stride = png::BytesPerPixel(image);
-    if (image.Width != side || image.Height != side ||
-        image.Pixels.size() != side * side * static_cast<std::size_t>(stride)) {
+    const auto bytes = static_cast<std::size_t>(png::BytesPerPixel(image));
+    if (image.Width != side || image.Height != side || image.Pixels.size() != side * side * bytes) {
         throw std::invalid_argument("the picture is not " + std::to_string(side) + " x " +
                                     std::to_string(side));
     }
     if (permutation.MovesNothing()) {
         return;
     }
-    for (int first = 0; first < stride; first += 4) {
-        const int width = std::min(4, stride - first);
-        std::vector<std::uint8_t> storage = std::move(scratch);
-        std::vector<std::uint32_t> values = PlaneValues(image, first, width);
-        const engine::PackedValues packed(values, width, std::move(storage));
-        values.assign(packed.Size(), 0);
-        permutation.Scatter(packed, values);
-        StorePlane(image, first, width, values);
-    }
+    std::vector<std::uint8_t> moved = Storage(std::move(scratch), image.Pixels.size());
+    const std::size_t rowBytes = side * bytes;
+    const auto stride = static_cast<std::ptrdiff_t>(rowBytes);
+    permutation.Gather({image.Pixels.data(), stride}, {moved.data(), stride, rowBytes},
+                       static_cast<int>(8 * bytes), 0, permutation.Side());
+    image.Pixels.swap(moved);
 }

@@ -1,5 +1,6 @@
 // Figures for the pixel grid and the toral map run: build cost, run cost at several counts, the
-// step-by-step baseline, the flat-array floor and the grid's memory, then the ratios that matter.
+// step-by-step baseline, the flat-array floor and the grid's memory, then the ratios that matter;
+// and the one-pass permutation's row gather at every depth.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/engine/GatherBench.h"
 #include "engine/grid/PixelGrid.h"
 #include "engine/grid/ToralMap.h"
 #include "engine/permutation/MapMatrix.h"
@@ -324,6 +326,7 @@ void RegisterAll() {
             ->UseRealTime()
             ->Iterations(1);
     }
+    RegisterGatherBenchmarks();
 }
 
 // Heap bytes per pixel of a freshly built grid, without the fixed-size grid object itself.
@@ -388,6 +391,11 @@ void PrintSummary(const TRecordingReporter& times) {
                             ratio);
             }
         }
+    }
+    const double gathered = static_cast<double>(kGatherSide) * kGatherSide;
+    for (const int bits : GatherDepths()) {
+        std::printf("  gather time per pixel, N = %d, %2d bits %19.2f ns\n", kGatherSide, bits,
+                    times.Seconds(GatherName(bits)) * 1e9 / gathered);
     }
 }
 

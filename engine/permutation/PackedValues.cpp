@@ -35,4 +35,30 @@ PackedValues::PackedValues(std::span<const std::uint32_t> values, int bytesPerVa
     }
 }
 
+namespace {
+
+template <int Bytes>
+void UnpackEach(const std::uint8_t* packed, std::span<std::uint32_t> values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = PackedValueAt<Bytes>(packed, i);
+    }
+}
+
+}  // namespace
+
+void UnpackValues(const std::uint8_t* packed, int bytesPerValue, std::span<std::uint32_t> values) {
+    switch (bytesPerValue) {
+        case 1:
+            return UnpackEach<1>(packed, values);
+        case 2:
+            return UnpackEach<2>(packed, values);
+        case 3:
+            return UnpackEach<3>(packed, values);
+        case 4:
+            return UnpackEach<4>(packed, values);
+        default:
+            throw std::invalid_argument("a packed value takes 1 to 4 bytes");
+    }
+}
+
 }  // namespace engine

@@ -29,6 +29,10 @@ class PackedValues {
 // The bytes one stored value needs at this depth: 1 for palette pictures, 2, 3 or 4 otherwise.
 int BytesPerValue(std::uint16_t bitsPerPixel);
 
+// values[i] = value i of `packed`, whose values take `bytesPerValue` bytes (1 to 4) each, as
+// PackedValues stores them. Throws std::invalid_argument for another width.
+void UnpackValues(const std::uint8_t* packed, int bytesPerValue, std::span<std::uint32_t> values);
+
 // Value `index` of `packed`, stored little-endian in `Bytes` bytes.
 template <int Bytes>
 std::uint32_t PackedValueAt(const std::uint8_t* packed, std::size_t index) {

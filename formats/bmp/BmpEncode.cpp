@@ -6,6 +6,7 @@
 #include "formats/bmp/BmpRules.h"
 #include "formats/bmp/BmpShape.h"
 #include "support/LargePages.h"
+#include "support/PackedBits.h"
 
 namespace bmp {
 namespace {
@@ -34,18 +35,13 @@ void CheckValues(const Image& image) {
     }
 }
 
-// `row` starts zeroed: the small depths only set bits, and the padding stays zero.
+// `row` starts zeroed, and its padding stays so.
 void PackRow(const std::uint32_t* values, std::int32_t width, int bits, std::uint8_t* row) {
     switch (bits) {
         case 1:
-        case 4: {
-            const int perByte = 8 / bits;
-            for (std::int32_t x = 0; x < width; ++x) {
-                const int shift = 8 - bits * (x % perByte + 1);
-                row[x / perByte] |= static_cast<std::uint8_t>(values[x] << shift);
-            }
+        case 4:
+            packed_bits::PackRow(values, static_cast<std::size_t>(width), bits, row);
             return;
-        }
         case 8:
             for (std::int32_t x = 0; x < width; ++x) {
                 row[x] = static_cast<std::uint8_t>(values[x]);

@@ -5,6 +5,7 @@
 #include "formats/bmp/BmpErrors.h"
 #include "formats/bmp/BmpHeaders.h"
 #include "formats/bmp/BmpRules.h"
+#include "support/PackedBits.h"
 
 namespace bmp::detail {
 namespace {
@@ -56,21 +57,20 @@ void CheckRowIndices(std::span<const std::uint8_t> file, const Layout& layout,
     if (!PaletteIsShort(layout.BitsPerPixel, entries)) {
         return;
     }
-    const int perByte = 8 / bits;
-    const unsigned mask = (1u << bits) - 1;
     const std::size_t width = static_cast<std::size_t>(layout.Width);
-    for (std::int32_t y = 0; y < layout.Height; ++y) {
-        const std::int32_t r = layout.TopDown ? y : layout.Height - 1 - y;
-        const std::uint8_t* row =
-            file.data() + layout.PixelOffset + static_cast<std::size_t>(r) * layout.RowBytes;
-        for (std::size_t x = 0; x < width; ++x) {
-            const int shift = 8 - bits * (static_cast<int>(x % perByte) + 1);
-            const std::uint32_t index = (row[x / perByte] >> shift) & mask;
-            if (index >= entries) {
-                FailIndex(x, static_cast<std::size_t>(y), index, entries);
+    packed_bits::WithDepth(bits, [&](auto depth) {
+        for (std::int32_t y = 0; y < layout.Height; ++y) {
+            const std::int32_t r = layout.TopDown ? y : layout.Height - 1 - y;
+            const std::uint8_t* row =
+                file.data() + layout.PixelOffset + static_cast<std::size_t>(r) * layout.RowBytes;
+            for (std::size_t x = 0; x < width; ++x) {
+                const unsigned index = packed_bits::At<decltype(depth)::value>(row, x);
+                if (index >= entries) {
+                    FailIndex(x, static_cast<std::size_t>(y), index, entries);
+                }
             }
         }
-    }
+    });
 }
 
 void CheckValueIndices(const Image& image) {

@@ -2,27 +2,19 @@
 
 #include <cstddef>
 
+#include "support/PackedBits.h"
+
 namespace bmp::detail {
 namespace {
 
 // Speed matters here (pictures of millions of pixels), and the layout has already proved every
 // byte of every row lies inside the file, so the loops read through plain pointers.
 
-void UnpackSmall(const std::uint8_t* row, std::int32_t width, int bits, std::uint32_t* out) {
-    const std::uint32_t mask = (1u << bits) - 1;
-    const int perByte = 8 / bits;
-    for (std::int32_t x = 0; x < width; ++x) {
-        const std::uint8_t byte = row[x / perByte];
-        const int shift = 8 - bits * (x % perByte + 1);
-        out[x] = (byte >> shift) & mask;
-    }
-}
-
 void UnpackRow(const std::uint8_t* row, std::int32_t width, int bits, std::uint32_t* out) {
     switch (bits) {
         case 1:
         case 4:
-            UnpackSmall(row, width, bits, out);
+            packed_bits::UnpackRow(row, static_cast<std::size_t>(width), bits, out);
             return;
         case 8:
             for (std::int32_t x = 0; x < width; ++x) {

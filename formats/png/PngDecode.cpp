@@ -1,5 +1,6 @@
+#include <algorithm>
+#include <cstddef>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "formats/png/PngChecks.h"
@@ -32,14 +33,24 @@ void CheckFileCanHoldRows(std::size_t fileBytes, std::size_t rowBytes) {
     }
 }
 
-// The pixels as the file stores them: packed rows for depths under 8 bits, big-endian samples.
-std::vector<std::uint8_t> DecodeRows(spng_ctx* decoder, std::size_t fileBytes) {
-    std::size_t bytes = 0;
-    detail::Check(spng_decoded_image_size(decoder, SPNG_FMT_RAW, &bytes), kDecoding);
-    CheckFileCanHoldRows(fileBytes, bytes);
-    std::vector<std::uint8_t> rows(bytes);
-    detail::Check(spng_decode_image(decoder, rows.data(), rows.size(), SPNG_FMT_RAW, 0), kDecoding);
-    return rows;
+// The pixels as Image::Pixels holds them, decoded straight into its buffer: a depth under 8 bits
+// arrives packed at the buffer's start and is spread over it in place, every depth else arrives
+// as it is kept (big-endian samples).
+std::vector<std::uint8_t> DecodePixels(spng_ctx* decoder, const HeaderSummary& headers,
+                                       std::size_t fileBytes) {
+    std::size_t rowsBytes = 0;
+    detail::Check(spng_decoded_image_size(decoder, SPNG_FMT_RAW, &rowsBytes), kDecoding);
+    CheckFileCanHoldRows(fileBytes, rowsBytes);
+    const std::size_t pixelsBytes =
+        std::size_t{headers.Width} * headers.Height *
+        static_cast<std::size_t>(BytesPerPixel(headers.Colour, headers.BitDepth));
+    std::vector<std::uint8_t> pixels(std::max(rowsBytes, pixelsBytes));
+    detail::Check(spng_decode_image(decoder, pixels.data(), pixels.size(), SPNG_FMT_RAW, 0),
+                  kDecoding);
+    if (headers.BitDepth < 8) {
+        detail::UnpackRowsInPlace(pixels, headers.Width, headers.Height, headers.BitDepth);
+    }
+    return pixels;
 }
 
 }  // namespace
@@ -57,10 +68,7 @@ Image Decode(std::span<const std::uint8_t> file, std::uint64_t maxPixels) {
     image.Height = headers.Height;
     image.BitDepth = headers.BitDepth;
     image.Colour = headers.Colour;
-    std::vector<std::uint8_t> rows = DecodeRows(decoder, file.size());
-    image.Pixels = image.BitDepth < 8
-                       ? detail::UnpackRows(rows, image.Width, image.Height, image.BitDepth)
-                       : std::move(rows);
+    image.Pixels = DecodePixels(decoder, headers, file.size());
     detail::ReadChunks(decoder, image);
     if (const std::string fault = detail::PaletteIndexFault(image); !fault.empty()) {
         throw Error(fault);

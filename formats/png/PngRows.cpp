@@ -1,45 +1,33 @@
 #include "formats/png/PngRows.h"
 
-#include "formats/png/PngErrors.h"
+#include <cstddef>
+#include <stdexcept>
+
+#include "support/PackedBits.h"
 
 namespace png::detail {
 
-std::size_t PackedRowBytes(std::uint32_t width, std::uint8_t bitDepth) {
-    return (std::size_t{width} * bitDepth + 7) / 8;
-}
-
-std::vector<std::uint8_t> UnpackRows(std::span<const std::uint8_t> packed, std::uint32_t width,
-                                     std::uint32_t height, std::uint8_t bitDepth) {
-    const std::size_t rowBytes = PackedRowBytes(width, bitDepth);
-    if (packed.size() < rowBytes * height) {
-        throw Error("The PNG picture's rows are shorter than its size says.");
+// The last row first: a packed row lies no later than the pixels it becomes, and the rows above
+// it, still packed, lie before its pixels, so every row is read before anything lands on it.
+void UnpackRowsInPlace(std::vector<std::uint8_t>& pixels, std::uint32_t width, std::uint32_t height,
+                       std::uint8_t bitDepth) {
+    if (pixels.size() != std::size_t{width} * height) {
+        throw std::invalid_argument("unpacking PNG rows needs a byte for every pixel");
     }
-    const unsigned perByte = 8u / bitDepth;
-    const auto mask = static_cast<std::uint8_t>((1u << bitDepth) - 1);
-    std::vector<std::uint8_t> pixels(std::size_t{width} * height);
-    std::uint8_t* out = pixels.data();
-    for (std::uint32_t y = 0; y < height; ++y) {
-        const std::uint8_t* row = packed.data() + y * rowBytes;
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const unsigned shift = 8 - bitDepth * (x % perByte + 1);
-            *out++ = static_cast<std::uint8_t>((row[x / perByte] >> shift) & mask);
-        }
+    const std::size_t rowBytes = packed_bits::RowBytes(width, bitDepth);
+    for (std::uint32_t y = height; y-- > 0;) {
+        packed_bits::UnpackRow(pixels.data() + y * rowBytes, width, bitDepth,
+                               pixels.data() + std::size_t{y} * width);
     }
-    return pixels;
 }
 
 std::vector<std::uint8_t> PackRows(std::span<const std::uint8_t> pixels, std::uint32_t width,
                                    std::uint32_t height, std::uint8_t bitDepth) {
-    const std::size_t rowBytes = PackedRowBytes(width, bitDepth);
-    const unsigned perByte = 8u / bitDepth;
+    const std::size_t rowBytes = packed_bits::RowBytes(width, bitDepth);
     std::vector<std::uint8_t> packed(rowBytes * height);
-    const std::uint8_t* in = pixels.data();
     for (std::uint32_t y = 0; y < height; ++y) {
-        std::uint8_t* row = packed.data() + y * rowBytes;
-        for (std::uint32_t x = 0; x < width; ++x) {
-            const unsigned shift = 8 - bitDepth * (x % perByte + 1);
-            row[x / perByte] = static_cast<std::uint8_t>(row[x / perByte] | (*in++ << shift));
-        }
+        packed_bits::PackRow(pixels.data() + std::size_t{y} * width, width, bitDepth,
+                             packed.data() + y * rowBytes);
     }
     return packed;
 }

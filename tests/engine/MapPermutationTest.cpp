@@ -95,8 +95,15 @@ TEST(MapPermutation, RefusesValuesOfTheWrongSize) {
     EXPECT_THROW(MapPermutation(0, 1), std::invalid_argument);
 }
 
-// Rows as a file stores them: pixel i (row by row from the top) holds i's low bits, the leftmost
-// pixel of a byte in its high bits; the padding after each row's pixels holds a pattern.
+// What pixel number i holds: i itself in its low 32 bits and, for the 6- and 8-byte pixels of
+// 16-bit PNG colour, another mix of i's bits above them, so that every byte of a pixel tells
+// where it came from.
+std::uint64_t Content(std::uint32_t i) {
+    return i | std::uint64_t{~i * 2654435761u} << 32;
+}
+
+// Rows as a file stores them: pixel i (row by row from the top) holds Content(i)'s low bits, the
+// leftmost pixel of a byte in its high bits; the padding after each row's pixels holds a pattern.
 struct FileRows {
     std::uint32_t N;
     int Bits;
@@ -124,7 +131,8 @@ struct FileRows {
             return;
         }
         for (int b = 0; b < Bits / 8; ++b) {
-            row[std::size_t{x} * (Bits / 8) + b] = static_cast<std::uint8_t>(value >> (8 * b));
+            row[std::size_t{x} * (Bits / 8) + b] =
+                static_cast<std::uint8_t>(Content(value) >> (8 * b));
         }
     }
 };
@@ -151,7 +159,8 @@ struct GatherCase {
 class MapPermutationGather : public testing::TestWithParam<std::tuple<GatherCase, int, bool>> {};
 
 // Gathering in uneven ranges, last range first, into rows kept bottom row first gives what
-// scattering the pixels' numbers gives, at every depth, with zeroed padding.
+// scattering the pixels' numbers gives, at every depth BMP and PNG files have, with zeroed
+// padding.
 TEST_P(MapPermutationGather, FillsEveryRowAsScatteringDoes) {
     const auto [gatherCase, bits, bottomUp] = GetParam();
     const std::uint32_t n = gatherCase.N;
@@ -205,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      GatherCase{"N31Count1", 31, 1}, GatherCase{"N33Count7", 33, 7},
                                      GatherCase{"N97Count1000000000", 97, 1000000000},
                                      GatherCase{"N64Count0", 64, 0}),
-                     testing::Values(1, 4, 8, 16, 24, 32), testing::Bool()),
+                     testing::Values(1, 2, 4, 8, 16, 24, 32, 48, 64), testing::Bool()),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).Name) + "Bits" +
                std::to_string(std::get<1>(info.param)) +
@@ -222,8 +231,11 @@ TEST(MapPermutation, GatherRefusesRangesPastTheSideOtherDepthsAndShortRows) {
                  std::invalid_argument);
     EXPECT_THROW(permutation.Gather({source.Bytes.data(), stride}, to, 24, 5, 4),
                  std::invalid_argument);
-    EXPECT_THROW(permutation.Gather({source.Bytes.data(), stride}, to, 2, 0, 8),
-                 std::invalid_argument);
+    for (const int bits : {0, 3, 12, 40, 96}) {
+        EXPECT_THROW(permutation.Gather({source.Bytes.data(), stride}, to, bits, 0, 8),
+                     std::invalid_argument)
+            << bits << " bits";
+    }
     EXPECT_THROW(
         permutation.Gather({source.Bytes.data(), stride}, {out.Bytes.data(), stride, 23}, 24, 0, 8),
         std::invalid_argument);

@@ -17,7 +17,7 @@ namespace {
 class PackedValuesWidth : public testing::TestWithParam<int> {};
 
 // Every width keeps each value whole, including its top byte, through packing and a move that
-// leaves everything in place (a whole period: the period of 3 is 4).
+// leaves everything in place (a whole period: the period of 3 is 4), and through unpacking.
 TEST_P(PackedValuesWidth, KeepsEveryValueExactly) {
     const int bytes = GetParam();
     const std::uint32_t top = bytes == 4 ? 0xFFFFFFFFu : (1u << (8 * bytes)) - 1;
@@ -29,6 +29,9 @@ TEST_P(PackedValuesWidth, KeepsEveryValueExactly) {
     std::vector<std::uint32_t> back(9);
     MapPermutation(3, 4).Scatter(packed, back);
     EXPECT_EQ(back, values);
+    std::vector<std::uint32_t> unpacked(9);
+    UnpackValues(packed.Data(), bytes, unpacked);
+    EXPECT_EQ(unpacked, values);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, PackedValuesWidth, testing::Values(1, 2, 3, 4),
@@ -41,6 +44,13 @@ TEST(PackedValues, RefusesAValueWiderThanItsWidth) {
     EXPECT_THROW(PackedValues(std::vector<std::uint32_t>{0x1000000}, 3), std::invalid_argument);
     EXPECT_THROW(PackedValues(std::vector<std::uint32_t>{1}, 0), std::invalid_argument);
     EXPECT_THROW(PackedValues(std::vector<std::uint32_t>{1}, 5), std::invalid_argument);
+}
+
+TEST(PackedValues, UnpackingRefusesAWidthNoValueHas) {
+    const std::uint8_t bytes[5] = {};
+    std::vector<std::uint32_t> values(1);
+    EXPECT_THROW(UnpackValues(bytes, 0, values), std::invalid_argument);
+    EXPECT_THROW(UnpackValues(bytes, 5, values), std::invalid_argument);
 }
 
 TEST(PackedValues, ReusesTheMemoryItIsGiven) {
