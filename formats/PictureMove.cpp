@@ -5,10 +5,11 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "engine/permutation/PackedValues.h"
+
+namespace formats {
 
 void MovePixels(bmp::Image& image, const engine::MapPermutation& permutation,
                 std::vector<std::uint8_t> scratch) {
@@ -27,7 +28,4 @@ void MovePixels(bmp::Image& image, const engine::MapPermutation& permutation,
     permutation.Scatter(packed, image.Values);
 }
 
-void MovePicture(StoredPicture& picture, const engine::MapPermutation& permutation,
-                 std::vector<std::uint8_t> scratch) {
-    std::visit([&](auto& image) { MovePixels(image, permutation, std::move(scratch)); }, picture);
-}
+}  // namespace formats

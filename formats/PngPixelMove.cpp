@@ -7,6 +7,7 @@
 #include "engine/permutation/PackedValues.h"
 #include "formats/PictureMove.h"
 
+namespace formats {
 namespace {
 
 // Bytes [first, first + width) of every pixel, as one value each (little-endian).
@@ -60,3 +61,5 @@ void MovePixels(png::Image& image, const engine::MapPermutation& permutation,
         StorePlane(image, first, width, values);
     }
 }
+
+}  // namespace formats
