@@ -6,21 +6,23 @@
 #include <exception>
 #include <limits>
 #include <new>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/FormatWords.h"
 #include "cli/FramesJob.h"
 #include "cli/PeriodJob.h"
 #include "cli/ScrambleBatch.h"
 #include "cli/Usage.h"
 #include "cli/WholeNumber.h"
+#include "formats/FormatTable.h"
 #include "support/Parallel.h"
 
 #ifndef TORVELLE_VERSION
 #error "TORVELLE_VERSION must be defined by the build"
 #endif
 
+namespace cli {
 namespace {
 
 constexpr std::uint64_t kLargestCount = std::numeric_limits<std::int64_t>::max();
@@ -37,7 +39,7 @@ struct ScrambleOptions {
 struct FramesOptions {
     std::uint64_t Count = 1;
     std::uint64_t Every = 1;
-    std::string Format;  // "bmp", "png", or empty for the input's
+    std::string Format;  // a format's name ("png"), or empty for the input's
     std::string Input;
     std::string Folder;
 };
@@ -93,28 +95,42 @@ CLI::App* AddScrambleCommand(CLI::App& app, const std::string& name, const std::
         ->type_name("N");
     command
         ->add_option("files", options.Files,
-                     "INPUT OUTPUT, or the inputs with --output-dir; BMP or PNG, written as the "
-                     "output's extension (.bmp, .png) says, else as the input")
+                     "INPUT OUTPUT, or the inputs with --output-dir; " +
+                         Listed(ReadTitles(), " or ") + ", written as the output's extension (" +
+                         Listed(WrittenExtensions(), ", ") + ") says, else as the input")
         ->required()
         ->type_name("FILE");
     return command;
 }
 
+// "frame_000000.bmp, frame_000001.bmp, ... (or .png)": the first format written, then the others.
+std::string FrameNamesExample(const std::vector<std::string>& names) {
+    std::string example =
+        "frame_000000." + names.front() + ", frame_000001." + names.front() + ", ...";
+    std::vector<std::string> others;
+    for (auto other = names.begin() + 1; other != names.end(); ++other) {
+        others.push_back("." + *other);
+    }
+    return others.empty() ? example : example + " (or " + Listed(others, " or ") + ")";
+}
+
 CLI::App* AddFramesCommand(CLI::App& app, FramesOptions& options) {
+    const std::vector<std::string> names = WrittenNames();
     CLI::App* command = app.add_subcommand(
-        "frames",
-        "Write the picture after 0, K, 2K, ... up to COUNT iterations as frame_000000.bmp, "
-        "frame_000001.bmp, ... (or .png) in DIR");
+        "frames", "Write the picture after 0, K, 2K, ... up to COUNT iterations as " +
+                      FrameNamesExample(names) + " in DIR");
     AddCountOption(*command, options.Count, "Iterations to go through");
     command->add_option("--every", options.Every, "Iterations between frames (default 1)")
         ->check(CountRange(1))
         ->type_name("K");
     command
         ->add_option("--format", options.Format,
-                     "Format of the frames: bmp or png (default: the input's)")
-        ->transform(CLI::IsMember({"bmp", "png"}, CLI::ignore_case))
-        ->type_name("bmp|png");
-    command->add_option("input", options.Input, "The square BMP or PNG picture")
+                     "Format of the frames: " + Listed(names, " or ") + " (default: the input's)")
+        ->transform(CLI::IsMember(names, CLI::ignore_case))
+        ->type_name(Listed(names, "|"));
+    command
+        ->add_option("input", options.Input,
+                     "The square " + Listed(ReadTitles(), " or ") + " picture")
         ->required()
         ->type_name("INPUT");
     command->add_option("dir", options.Folder, "Folder for the frames (created when missing)")
@@ -127,7 +143,9 @@ CLI::App* AddPeriodCommand(CLI::App& app, std::string& sizeOrFile) {
     CLI::App* command = app.add_subcommand(
         "period", "Print how many iterations bring an N x N picture back to itself");
     command
-        ->add_option("size", sizeOrFile, "The side N of the picture, or a square BMP or PNG file")
+        ->add_option(
+            "size", sizeOrFile,
+            "The side N of the picture, or a square " + Listed(ReadTitles(), " or ") + " file")
         ->required()
         ->type_name("N|FILE");
     return command;
@@ -141,10 +159,8 @@ int RunScramble(const ScrambleOptions& options, Direction direction, std::ostrea
 
 int RunFrames(const FramesOptions& options, std::ostream& err, bool errIsTerminal) {
     ProgressBar progress(err, errIsTerminal, FrameCount(options.Count, options.Every));
-    std::optional<PictureFormat> format;
-    if (!options.Format.empty()) {
-        format = options.Format == "png" ? PictureFormat::Png : PictureFormat::Bmp;
-    }
+    // Empty for the input's format; otherwise one of the names the option takes.
+    const formats::PictureFormat* format = formats::FormatNamed(options.Format);
     WriteFrames(options.Input, options.Folder, options.Count, options.Every, format, progress);
     return 0;
 }
@@ -165,8 +181,8 @@ std::string FailureMessage(const CLI::App* app, const CLI::Error& error) {
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                    bool errIsTerminal) {
     CLI::App app{
-        "Torvelle scrambles square BMP and PNG pictures with the discrete cat map "
-        "(x, y) -> ((x + y) mod N, (x + 2y) mod N).",
+        "Torvelle scrambles square " + Listed(ReadTitles(), " and ") +
+            " pictures with the discrete cat map (x, y) -> ((x + y) mod N, (x + 2y) mod N).",
         "torvelle-cli"};
     app.set_version_flag("--version", std::string("torvelle-cli ") + TORVELLE_VERSION);
     // At most one: a stray word then reads as an unexpected argument, not a missing command.
@@ -214,3 +230,5 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
         return 1;
     }
 }
+
+}  // namespace cli

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "cli/ProgressBar.h"
 #include "formats/PictureFormat.h"
 
+namespace cli {
+
 // "frame_000042.bmp" or "frame_000042.png": six digits at least, so that the names sort in order.
-std::string FrameFileName(std::uint64_t index, PictureFormat format = PictureFormat::Bmp);
+std::string FrameFileName(std::uint64_t index, const formats::PictureFormat& format);
 
 // How many frames WriteFrames writes: the picture as loaded and after every `every` steps up to
 // `count`.
@@ -16,7 +17,9 @@ std::uint64_t FrameCount(std::uint64_t count, std::uint64_t every);
 
 // Writes the square picture in `input` into `folder` (created when missing) as it is after 0,
 // every, 2 * every, ... steps, no further than `count` steps, reporting each frame to `progress`.
-// The frames are in `format`, or the input's own format when it is not given; a format that
-// cannot hold the picture exactly is refused before anything is written.
+// The frames are in `format`, or the input's own format when it is null; a format that cannot
+// hold the picture exactly is refused before anything is written.
 void WriteFrames(const std::string& input, const std::string& folder, std::uint64_t count,
-                 std::uint64_t every, std::optional<PictureFormat> format, ProgressBar& progress);
+                 std::uint64_t every, const formats::PictureFormat* format, ProgressBar& progress);
+
+}  // namespace cli

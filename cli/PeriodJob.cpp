@@ -5,7 +5,9 @@
 #include "cli/Usage.h"
 #include "cli/WholeNumber.h"
 #include "engine/permutation/Period.h"
-#include "formats/PictureFile.h"
+#include "formats/SquarePictureFile.h"
+
+namespace cli {
 
 std::optional<std::uint32_t> SizeArgument(const std::string& text) {
     if (!IsAllDigits(text)) {
@@ -24,5 +26,7 @@ std::uint64_t PeriodOf(const std::string& sizeOrFile) {
     if (const auto size = SizeArgument(sizeOrFile)) {
         return engine::ToralPeriod(*size);
     }
-    return engine::ToralPeriod(static_cast<std::uint32_t>(SquareSideOf(sizeOrFile)));
+    return engine::ToralPeriod(formats::SquareSideOf(sizeOrFile));
 }
+
+}  // namespace cli

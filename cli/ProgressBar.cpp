@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace cli {
+
 ProgressBar::ProgressBar(std::ostream& out, bool isTerminal, std::uint64_t total, Clock clock)
     : out_(out),
       isTerminal_(isTerminal),
@@ -57,3 +59,5 @@ std::string ProgressLine(std::uint64_t done, std::uint64_t total, int width) {
     line += percentText + " " + std::to_string(done) + "/" + std::to_string(total);
     return line;
 }
+
+}  // namespace cli

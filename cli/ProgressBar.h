@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+namespace cli {
+
 // A one-line progress bar for long jobs on a terminal. It stays silent when its stream is not a
 // terminal, and for jobs that end before `delay`, so short and scripted runs print nothing.
 class ProgressBar {
@@ -42,3 +44,5 @@ class ProgressBar {
 
 // "[#####.....]  50% 5/10": the bar `width` characters wide between the brackets.
 std::string ProgressLine(std::uint64_t done, std::uint64_t total, int width);
+
+}  // namespace cli

@@ -12,6 +12,8 @@
 #include "support/Exceptions.h"
 #include "support/Parallel.h"
 
+namespace cli {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -94,3 +96,5 @@ bool ScrambleAll(const std::vector<FilePair>& pairs, const std::string& outputDi
     });
     return allWritten;
 }
+
+}  // namespace cli

@@ -7,6 +7,8 @@
 
 #include "cli/ScrambleJob.h"
 
+namespace cli {
+
 struct FilePair {
     std::string Input;
     std::string Output;
@@ -23,3 +25,5 @@ std::vector<FilePair> PlanOutputs(const std::vector<std::string>& files,
 // missing. Returns true when every file was written.
 bool ScrambleAll(const std::vector<FilePair>& pairs, const std::string& outputDir,
                  std::uint64_t count, Direction direction, std::ostream& err, unsigned jobs = 1);
+
+}  // namespace cli

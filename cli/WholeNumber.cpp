@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace cli {
+
 bool IsAllDigits(const std::string& text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -21,3 +23,5 @@ std::optional<std::uint64_t> ParseWholeNumber(const std::string& text, std::uint
     }
     return value;
 }
+
+}  // namespace cli

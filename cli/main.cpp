@@ -21,5 +21,5 @@ void ReuseFreedBlocks() {
 
 int main(int argc, char** argv) {
     ReuseFreedBlocks();
-    return RunCommandLine(argc, argv, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+    return cli::RunCommandLine(argc, argv, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
 }

@@ -1,19 +1,33 @@
 #include "formats/PictureConversion.h"
 
+#include <utility>
+
 #include "support/Exceptions.h"
 
-std::string WhyNotWritableAs(const StoredPicture& picture, PictureFormat format) {
-    if (FormatOf(picture) == format) {
+namespace formats {
+
+std::string WhyNotWritableAs(const StoredPicture& picture, const PictureFormat& format) {
+    if (!format.Writes()) {
+        return "Torvelle does not write " + std::string(format.Title()) + " files";
+    }
+    if (&picture.Format() == &format) {
         return "";
     }
-    return format == PictureFormat::Bmp ? WhyNotBmp(std::get<png::Image>(picture))
-                                        : WhyNotPng(std::get<bmp::Image>(picture));
+    return format.WhyNotHeld(picture.Shape());
 }
 
-std::vector<std::uint8_t> EncodeAs(const StoredPicture& picture, PictureFormat format) {
-    if (const auto* bitmap = std::get_if<bmp::Image>(&picture)) {
-        return format == PictureFormat::Bmp ? bmp::Encode(*bitmap) : png::Encode(BmpToPng(*bitmap));
+std::unique_ptr<StoredPicture> ConvertTo(std::unique_ptr<StoredPicture> picture,
+                                         const PictureFormat& format) {
+    if (const std::string why = WhyNotWritableAs(*picture, format); !why.empty()) {
+        throw EInvalidGraphic("Cannot write the picture as " + std::string(format.Title()) + ": " +
+                              why + ".");
     }
-    const auto& portable = std::get<png::Image>(picture);
-    return format == PictureFormat::Png ? png::Encode(portable) : bmp::Encode(PngToBmp(portable));
+    if (&picture->Format() == &format) {
+        return picture;
+    }
+    ExchangePicture exchange = picture->TakeExchange();
+    picture.reset();
+    return format.FromExchange(std::move(exchange));
 }
+
+}  // namespace formats

@@ -1,22 +1,82 @@
 #pragma once
 
+#include <any>
+#include <cstddef>
 #include <cstdint>
+#include <exception>
+#include <memory>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
-// The file formats torvelle-cli reads and writes.
-enum class PictureFormat { Bmp, Png };
+#include "formats/ExchangePicture.h"
+#include "support/ByteBuffer.h"
 
-// The format of a file, told by its first bytes ("BM" or the PNG signature), never by its name:
-// a PNG saved as picture.bmp is still read as PNG. Throws EInvalidGraphic for anything else.
-PictureFormat FormatOfContent(std::span<const std::uint8_t> fileStart);
+namespace formats {
 
-// The format to write `fileName` in: its extension, .png or .bmp in any case, decides; any other
-// extension, or none, keeps `inputFormat`.
-PictureFormat FormatForName(const std::string& fileName, PictureFormat inputFormat);
+class PictureRoad;
+class StoredPicture;
 
-// "bmp" or "png": for messages, the --format option and file extensions.
-std::string FormatName(PictureFormat format);
+// What a file's headers say, read without decoding a pixel.
+struct PictureHeaders {
+    std::uint64_t Width = 0;
+    std::uint64_t Height = 0;
+    // The pixels lie in the file as plain rows, which can move as they are into a file of the
+    // same format (PictureFormat::RoadThroughRows), with nothing decoded.
+    bool PlainRows = false;
+    // The headers as the format's reader holds them, handed back to it so that decoding does not
+    // read them again.
+    std::any Parsed;
+};
 
-// "BMP" or "PNG": for sentences.
-std::string FormatTitle(PictureFormat format);
+// One picture file format: everything the program asks of a format, answered by its own entry
+// in its own folder (formats/bmp/BmpFormat.cpp, ...) and listed once in the format table
+// (FormatTable.cpp). Nothing else in the program tells formats apart.
+class PictureFormat {
+  public:
+    virtual ~PictureFormat() = default;
+
+    // "bmp": for the --format option, messages and frame files' extension.
+    virtual std::string_view Name() const = 0;
+    // "BMP": for sentences.
+    virtual std::string_view Title() const = 0;
+    // The extensions, in small letters and without the dot, of an output name that asks for this
+    // format.
+    virtual std::span<const std::string_view> Extensions() const = 0;
+
+    // The most bytes ReadHeaders looks at.
+    virtual std::size_t HeadersBytes() const = 0;
+    // True when a file starting with these bytes is of this format, told by its content alone.
+    virtual bool Sniff(std::span<const std::uint8_t> fileStart) const = 0;
+    // Reads the headers of a file this format sniffed, the whole file or at least its first
+    // HeadersBytes bytes, refusing what they show to be wrong on their own (with the reader's own
+    // errors) and never decoding a pixel.
+    virtual PictureHeaders ReadHeaders(std::span<const std::uint8_t> fileStart) const = 0;
+    // Decodes a whole file whose headers ReadHeaders has read. Throws the reader's errors.
+    virtual std::unique_ptr<StoredPicture> Decode(std::span<const std::uint8_t> file,
+                                                  const PictureHeaders& headers) const = 0;
+    // For a file whose headers say PlainRows: the road that moves its pixels from the file's
+    // rows straight into files of this format, with nothing decoded, writing the files Decode,
+    // StoredPicture::Move and StoredPicture::Encode would write. Throws the reader's errors for
+    // faults beyond the headers, as Decode does.
+    virtual std::unique_ptr<PictureRoad> RoadThroughRows(ByteBuffer file,
+                                                         const PictureHeaders& headers) const = 0;
+
+    // Call inside a catch block, with the error being handled: when it is one of this format's
+    // reader's or writer's errors, throws it again, of the same kind, with `prefix` before its
+    // message; returns otherwise.
+    virtual void RethrowWithPrefix(const std::exception& error,
+                                   const std::string& prefix) const = 0;
+
+    // Whether the program writes this format at all.
+    virtual bool Writes() const = 0;
+    // Why a file of this format cannot hold a picture of this shape exactly (a sentence part,
+    // such as "its samples have 16 bits, ..."), or "" when it can.
+    virtual std::string WhyNotHeld(const PixelShape& shape) const = 0;
+    // The picture in this format, without a pixel changed; its shape must be one WhyNotHeld
+    // accepts (throws EInvalidGraphic with the reason otherwise).
+    virtual std::unique_ptr<StoredPicture> FromExchange(ExchangePicture picture) const = 0;
+};
+
+}  // namespace formats

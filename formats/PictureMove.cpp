@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "engine/permutation/PackedValues.h"
@@ -27,6 +26,8 @@ std::vector<std::uint8_t> GatheredRows(const std::uint8_t* from, std::size_t byt
 }
 
 }  // namespace
+
+namespace formats {
 
 // The values move as packed rows: packed, moved and unpacked, the picture never takes more than
 // its packed bytes twice or its packed bytes and its values at once.
@@ -51,7 +52,4 @@ void MovePixels(bmp::Image& image, const engine::MapPermutation& permutation,
     engine::UnpackValues(moved.data(), bytes, image.Values);
 }
 
-void MovePicture(StoredPicture& picture, const engine::MapPermutation& permutation,
-                 std::vector<std::uint8_t> scratch) {
-    std::visit([&](auto& image) { MovePixels(image, permutation, std::move(scratch)); }, picture);
-}
+}  // namespace formats

@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "engine/permutation/MapPermutation.h"
-#include "formats/StoredPicture.h"
 #include "formats/bmp/BmpImage.h"
 #include "formats/png/PngImage.h"
+
+namespace formats {
 
 // Moves every pixel of a square picture as `permutation` says. The values are packed to the
 // picture's depth (into `scratch`, whose memory is reused when it is large enough, such as the
@@ -21,6 +22,4 @@ void MovePixels(bmp::Image& image, const engine::MapPermutation& permutation,
 void MovePixels(png::Image& image, const engine::MapPermutation& permutation,
                 std::vector<std::uint8_t> scratch = {});
 
-// Whichever the format.
-void MovePicture(StoredPicture& picture, const engine::MapPermutation& permutation,
-                 std::vector<std::uint8_t> scratch = {});
+}  // namespace formats

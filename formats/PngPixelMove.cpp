@@ -8,6 +8,7 @@
 #include "engine/permutation/StoredRows.h"
 #include "formats/PictureMove.h"
 
+namespace formats {
 namespace {
 
 // `scratch`'s memory for `size` bytes when it holds that many; otherwise it is let go before
@@ -42,3 +43,5 @@ void MovePixels(png::Image& image, const engine::MapPermutation& permutation,
                        static_cast<int>(8 * bytes), 0, permutation.Side());
     image.Pixels.swap(moved);
 }
+
+}  // namespace formats

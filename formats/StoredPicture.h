@@ -1,16 +1,37 @@
 #pragma once
 
 #include <cstdint>
-#include <variant>
+#include <vector>
 
+#include "engine/permutation/MapPermutation.h"
+#include "formats/ExchangePicture.h"
 #include "formats/PictureFormat.h"
-#include "formats/bmp/BmpImage.h"
-#include "formats/png/PngImage.h"
 
-// A picture as its file stored it, BMP or PNG: moving its pixels and writing it back in its own
-// format changes nothing else.
-using StoredPicture = std::variant<bmp::Image, png::Image>;
+namespace formats {
 
-inline PictureFormat FormatOf(const StoredPicture& picture) {
-    return std::holds_alternative<png::Image>(picture) ? PictureFormat::Png : PictureFormat::Bmp;
-}
+// A decoded picture as its format stores it (a BMP's depth, palette and masks, a PNG's colour
+// type, depth and chunks) behind one face: each format's entry keeps its own kind, so moving the
+// pixels and writing the picture back in its own format changes nothing else.
+class StoredPicture {
+  public:
+    virtual ~StoredPicture() = default;
+
+    virtual const PictureFormat& Format() const = 0;
+    virtual std::uint32_t Width() const = 0;
+    virtual std::uint32_t Height() const = 0;
+
+    // Moves every pixel of the square picture as `permutation` says. Throws
+    // std::invalid_argument when the picture is not of the permutation's side.
+    virtual void Move(const engine::MapPermutation& permutation) = 0;
+    // The file of the picture in its own format. Throws the writer's errors.
+    virtual std::vector<std::uint8_t> Encode() const = 0;
+
+    // How the pixels would look in the exchange form: what another format judges before taking
+    // the picture.
+    virtual PixelShape Shape() const = 0;
+    // The picture in the exchange form, without a pixel changed; its pixels are taken, and the
+    // picture is left empty. Throws EInvalidGraphic for a shape the exchange form cannot hold.
+    virtual ExchangePicture TakeExchange() = 0;
+};
+
+}  // namespace formats

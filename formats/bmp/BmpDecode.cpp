@@ -1,6 +1,7 @@
 #include <utility>
 
 #include "formats/bmp/BmpImage.h"
+#include "formats/bmp/BmpParsedHeaders.h"
 #include "formats/bmp/BmpPicture.h"
 #include "formats/bmp/BmpPixels.h"
 #include "support/LargePages.h"
@@ -12,7 +13,11 @@ Image Decode(std::span<const std::uint8_t> file) {
 }
 
 Image Decode(std::span<const std::uint8_t> file, std::uint64_t maxPixels) {
-    detail::PlannedPicture planned = detail::PlanPicture(file, maxPixels);
+    return Decode(file, ParseHeaders(file, maxPixels));
+}
+
+Image Decode(std::span<const std::uint8_t> file, const ParsedHeaders& headers) {
+    detail::PlannedPicture planned = detail::PlanPicture(file, headers);
     Image& image = planned.Picture;
     const detail::Layout& layout = planned.Where;
     const std::size_t pixels =

@@ -3,12 +3,17 @@
 #include <stdexcept>
 #include <utility>
 
+#include "formats/bmp/BmpParsedHeaders.h"
 #include "formats/bmp/BmpPicture.h"
 
 namespace bmp {
 
 FileRows ReadRows(std::span<const std::uint8_t> file, std::uint64_t maxPixels) {
-    detail::PlannedPicture planned = detail::PlanPicture(file, maxPixels);
+    return ReadRows(file, ParseHeaders(file, maxPixels));
+}
+
+FileRows ReadRows(std::span<const std::uint8_t> file, const ParsedHeaders& headers) {
+    detail::PlannedPicture planned = detail::PlanPicture(file, headers);
     const detail::Layout& layout = planned.Where;
     if (!HasPlainRows(layout.Kind)) {
         throw std::invalid_argument("a run-length BMP file has no rows to read in place");

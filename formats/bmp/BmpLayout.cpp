@@ -194,9 +194,7 @@ CompressionPlan PlanHeaders(const DibHeader& dib, std::uint64_t maxPixels) {
 }
 
 Layout PlanLayout(const FileHeader& fileHeader, const DibHeader& dib,
-                  std::span<const std::uint8_t> file, std::uint64_t maxPixels) {
-    const CompressionPlan compression = PlanHeaders(dib, maxPixels);
-
+                  const CompressionPlan& compression, std::span<const std::uint8_t> file) {
     Layout layout;
     layout.Width = static_cast<std::int32_t>(dib.Width);
     layout.Height = static_cast<std::int32_t>(dib.Height < 0 ? -dib.Height : dib.Height);

@@ -36,9 +36,9 @@ struct CompressionPlan {
 // Throws EMalformed or EUnsupported.
 CompressionPlan PlanHeaders(const DibHeader& dib, std::uint64_t maxPixels);
 
-// PlanHeaders, then the headers against the file: masks, palette and pixel offsets, and the file
-// size. Throws EMalformed, EUnsupported or ETruncated.
+// The headers, planned by PlanHeaders as `compression`, against the file: masks, palette and pixel
+// offsets, and the file size. Throws EMalformed, EUnsupported or ETruncated.
 Layout PlanLayout(const FileHeader& fileHeader, const DibHeader& dib,
-                  std::span<const std::uint8_t> file, std::uint64_t maxPixels);
+                  const CompressionPlan& compression, std::span<const std::uint8_t> file);
 
 }  // namespace bmp::detail

@@ -33,10 +33,9 @@ bool PaletteIsShort(std::uint16_t bitsPerPixel, std::size_t entries) {
 
 }  // namespace
 
-PlannedPicture PlanPicture(std::span<const std::uint8_t> file, std::uint64_t maxPixels) {
-    const FileHeader fileHeader = ReadFileHeader(file);
-    const DibHeader dib = ReadDibHeader(file);
-    PlannedPicture planned{{}, PlanLayout(fileHeader, dib, file, maxPixels)};
+PlannedPicture PlanPicture(std::span<const std::uint8_t> file, const ParsedHeaders& headers) {
+    const DibHeader& dib = headers.Dib;
+    PlannedPicture planned{{}, PlanLayout(headers.File, dib, headers.Plan, file)};
     const Layout& layout = planned.Where;
     Image& image = planned.Picture;
     image.Width = layout.Width;

@@ -5,6 +5,7 @@
 
 #include "formats/bmp/BmpImage.h"
 #include "formats/bmp/BmpLayout.h"
+#include "formats/bmp/BmpParsedHeaders.h"
 
 // What the decoder and the row view both read from a whole file before its pixels.
 namespace bmp::detail {
@@ -14,9 +15,9 @@ struct PlannedPicture {
     Layout Where;
 };
 
-// Reads and checks the headers and the palette against the whole file. Throws what Decode throws
-// for them.
-PlannedPicture PlanPicture(std::span<const std::uint8_t> file, std::uint64_t maxPixels);
+// Checks the headers, read by ParseHeaders, and the palette against the whole file, and reads the
+// palette. Throws what Decode throws for them.
+PlannedPicture PlanPicture(std::span<const std::uint8_t> file, const ParsedHeaders& headers);
 
 // Throws EMalformed naming the first pixel (top row first, left to right) of uncompressed rows
 // whose palette index lies beyond a short palette of `entries`.

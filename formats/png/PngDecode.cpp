@@ -57,7 +57,10 @@ std::vector<std::uint8_t> DecodePixels(spng_ctx* decoder, const HeaderSummary& h
 
 Image Decode(std::span<const std::uint8_t> file, std::uint64_t maxPixels) {
     // The size is refused from the header before the library allocates anything for the rows.
-    const HeaderSummary headers = ReadHeaders(file, maxPixels);
+    return Decode(file, ReadHeaders(file, maxPixels));
+}
+
+Image Decode(std::span<const std::uint8_t> file, const HeaderSummary& headers) {
     const detail::Context context = detail::NewContext(0);
     spng_ctx* decoder = context.get();
     detail::Check(spng_set_png_buffer(decoder, file.data(), file.size()), kDecoding);

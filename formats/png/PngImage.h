@@ -133,6 +133,10 @@ HeaderSummary ReadHeaders(std::span<const std::uint8_t> fileStart,
 // keeps are limited in size too. Throws std::bad_alloc when the memory runs out.
 Image Decode(std::span<const std::uint8_t> file, std::uint64_t maxPixels = kMaxPixels);
 
+// The same for a whole file whose headers ReadHeaders has read already (with the cap wanted), so
+// they are not read a second time.
+Image Decode(std::span<const std::uint8_t> file, const HeaderSummary& headers);
+
 // Encodes without interlacing, keeping the colour type, the depth and every chunk held in
 // `image`. Throws png::EUnwritable for an image that no PNG file can hold as it is.
 std::vector<std::uint8_t> Encode(const Image& image);

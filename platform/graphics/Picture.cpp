@@ -1,26 +1,12 @@
-#include <algorithm>
-#include <cctype>
 #include <utility>
 
 #include "files/FileIo.h"
+#include "files/FileNames.h"
 #include "formats/bmp/BmpErrors.h"
 #include "platform/graphics/Graphics.h"
 #include "support/Exceptions.h"
 
 namespace {
-
-// The text after the last dot of the file's own name, in small letters; empty when it has none.
-std::string LowerCaseExtension(const std::string& fileName) {
-    const std::size_t nameStart = fileName.find_last_of('/') + 1;  // npos + 1 == 0
-    const std::size_t dot = fileName.find_last_of('.');
-    if (dot == std::string::npos || dot < nameStart) {
-        return {};
-    }
-    std::string extension = fileName.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
 
 template <typename Kind>
 std::unique_ptr<TGraphic> Load(const std::string& fileName) {
@@ -30,7 +16,7 @@ std::unique_ptr<TGraphic> Load(const std::string& fileName) {
 }
 
 std::unique_ptr<TGraphic> LoadByExtension(const std::string& fileName) {
-    const std::string extension = LowerCaseExtension(fileName);
+    const std::string extension = files::LowerCaseExtension(fileName);
     if (extension == "bmp") {
         return Load<TBitmap>(fileName);
     }
@@ -46,7 +32,7 @@ std::unique_ptr<TGraphic> LoadByExtension(const std::string& fileName) {
 }  // namespace
 
 std::optional<PictureSize> TPicture::SizeFromHeaders(const std::string& fileName) {
-    if (LowerCaseExtension(fileName) != "bmp") {
+    if (files::LowerCaseExtension(fileName) != "bmp") {
         return std::nullopt;
     }
     const std::vector<std::uint8_t> start = files::ReadFileStart(fileName, bmp::kHeadersBytes);

@@ -7,6 +7,7 @@
 
 #include "cli/Usage.h"
 
+namespace cli {
 namespace {
 
 TEST(PlanOutputs, TwoFilesWithoutFolderAreInputAndOutput) {
@@ -39,3 +40,4 @@ TEST(PlanOutputs, RefusesTwoInputsThatWouldShareAnOutput) {
 }
 
 }  // namespace
+}  // namespace cli

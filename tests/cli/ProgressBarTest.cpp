@@ -5,6 +5,7 @@
 #include <chrono>
 #include <sstream>
 
+namespace cli {
 namespace {
 
 using namespace std::chrono_literals;
@@ -106,3 +107,4 @@ TEST(ProgressBar, RedrawsAtMostOncePerInterval) {
 }
 
 }  // namespace
+}  // namespace cli

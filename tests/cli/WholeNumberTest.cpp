@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+namespace cli {
 namespace {
 
 struct ParseCase {
@@ -50,3 +51,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
+}  // namespace cli

@@ -1,32 +1,31 @@
-// The file-layout road of `scramble` against the decoding road it replaces for uncompressed BMP
-// files: decode, move the values, encode. Both must write the same bytes and refuse the same
-// files with the same messages.
+// The file-rows road a moving picture takes for uncompressed BMP files staying BMP, against the
+// decoding road it replaces: decode, move the values, encode. Both must write the same bytes and
+// refuse the same files with the same messages, for one move and for frames that move on from
+// each other.
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
+#include <span>
 #include <string>
 #include <typeinfo>
 #include <utility>
 #include <vector>
 
-#include "cli/FramesJob.h"
-#include "cli/ProgressBar.h"
-#include "cli/ScrambleJob.h"
 #include "engine/permutation/MapPermutation.h"
 #include "engine/permutation/Period.h"
+#include "formats/MovingPicture.h"
 #include "formats/PictureConversion.h"
-#include "formats/PictureFile.h"
-#include "formats/PictureMove.h"
+#include "formats/SquarePictureFile.h"
+#include "formats/bmp/BmpFormat.h"
 #include "support/Parallel.h"
 #include "tests/bmp/BmpBuilder.h"
 #include "tests/bmp/BmpTestFiles.h"
 #include "tests/bmp/WriterFixtures.h"
 
+namespace formats {
 namespace {
 
 namespace fs = std::filesystem;
@@ -65,11 +64,6 @@ fs::path TempFile(const std::string& name) {
     return fs::path(::testing::TempDir()) / (std::to_string(::getpid()) + "-" + name);
 }
 
-std::vector<std::uint8_t> ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void WriteAll(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
@@ -79,18 +73,32 @@ void WriteAll(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 // What `scramble` wrote before it learned to move pixels in the file's own rows.
 Outcome DecodingRoad(const std::string& input, std::uint64_t count) {
     return OutcomeOf([&] {
-        LoadedPicture picture = LoadSquarePicture(input);
-        MovePicture(picture.Picture, engine::MapPermutation(SideOf(picture.Picture), count));
-        return EncodeAs(picture.Picture, PictureFormat::Bmp);
+        std::unique_ptr<StoredPicture> picture = LoadSquarePicture(input);
+        picture->Move(engine::MapPermutation(picture->Width(), count));
+        return ConvertTo(std::move(picture), BmpFormat())->Encode();
     });
 }
 
-Outcome ScrambleRoad(const std::string& input, std::uint64_t count, unsigned threads) {
-    const fs::path output = TempFile("out.bmp");
-    fs::remove(output);
+std::vector<std::uint8_t> Copied(std::span<const std::uint8_t> file) {
+    return {file.begin(), file.end()};
+}
+
+// The picture in `input` on its way into BMP files, as `scramble` and `frames` take it.
+struct Moving {
+    std::uint32_t Side;
+    MovingPicture Picture;
+};
+
+Moving StartMoving(const std::string& input) {
+    SquarePictureFile file = ReadSquarePictureFile(input);
+    const std::uint32_t side = file.Side();
+    return {side, MovingPicture(std::move(file), BmpFormat())};
+}
+
+Outcome MovingRoad(const std::string& input, std::uint64_t count, unsigned threads) {
     return OutcomeOf([&] {
-        ScrambleFile(input, output.string(), count, Direction::Forward, threads);
-        return ReadAll(output);
+        Moving moving = StartMoving(input);
+        return Copied(moving.Picture.MoveOn(engine::MapPermutation(moving.Side, count), threads));
     });
 }
 
@@ -270,10 +278,7 @@ std::vector<Input> Inputs() {
 
 class FileRowsDifferential : public ::testing::TestWithParam<Input> {
   protected:
-    void TearDown() override {
-        fs::remove(TempFile("in.bmp"));
-        fs::remove(TempFile("out.bmp"));
-    }
+    void TearDown() override { fs::remove(TempFile("in.bmp")); }
     std::string WriteInput() const {
         const fs::path path = TempFile("in.bmp");
         WriteAll(path, GetParam().Bytes);
@@ -284,7 +289,7 @@ class FileRowsDifferential : public ::testing::TestWithParam<Input> {
 std::vector<std::uint64_t> Counts(const std::string& input) {
     std::vector<std::uint64_t> counts = {0, 1, 2, 5, 1000000000};
     try {
-        const auto period = engine::ToralPeriod(static_cast<std::uint32_t>(SquareSideOf(input)));
+        const auto period = engine::ToralPeriod(SquareSideOf(input));
         counts.push_back(period - 1);
         counts.push_back(period);
     } catch (const std::exception&) {
@@ -298,11 +303,11 @@ TEST_P(FileRowsDifferential, WritesWhatDecodingWroteAndRefusesWhatItRefused) {
     for (std::uint64_t count : Counts(input)) {
         SCOPED_TRACE("count " + std::to_string(count));
         const Outcome expected = DecodingRoad(input, count);
-        EXPECT_EQ(ScrambleRoad(input, count, 1), expected);
+        EXPECT_EQ(MovingRoad(input, count, 1), expected);
         // Three threads share the rows unevenly; where there is one processor (an emulator
         // pinned to it), threads cannot be asked for.
         if (ProcessorCount() > 1) {
-            EXPECT_EQ(ScrambleRoad(input, count, 3), expected);
+            EXPECT_EQ(MovingRoad(input, count, 3), expected);
         }
     }
 }
@@ -311,25 +316,26 @@ TEST_P(FileRowsDifferential, WritesWhatDecodingWroteAndRefusesWhatItRefused) {
 // number of steps and encoding it gives, and a refused input is refused with the same words.
 TEST_P(FileRowsDifferential, FramesAreWhatDecodingWritesForEachStepCount) {
     const std::string input = WriteInput();
-    const fs::path folder = TempFile("frames");
-    fs::remove_all(folder);
-    std::ostringstream shown;
-    ProgressBar progress(shown, false, FrameCount(10, 3));
+    std::vector<std::vector<std::uint8_t>> frames;
     const Outcome written = OutcomeOf([&] {
-        WriteFrames(input, folder.string(), 10, 3, std::nullopt, progress);
+        Moving moving = StartMoving(input);
+        const engine::MapPermutation step(moving.Side, 3);
+        frames.push_back(Copied(
+            moving.Picture.MoveOn(engine::MapPermutation(moving.Side, 0), ProcessorCount())));
+        for (int frame = 1; frame < 4; ++frame) {
+            frames.push_back(Copied(moving.Picture.MoveOn(step, ProcessorCount())));
+        }
         return std::vector<std::uint8_t>{};
     });
     const Outcome unmoved = DecodingRoad(input, 0);
     EXPECT_EQ(written.Error, unmoved.Error);
     if (written.Error.empty()) {
+        ASSERT_EQ(frames.size(), 4u);
         for (std::uint64_t frame = 0; frame < 4; ++frame) {
             SCOPED_TRACE("frame " + std::to_string(frame));
-            const Outcome expected = DecodingRoad(input, frame * 3);
-            EXPECT_EQ(ReadAll(folder / FrameFileName(frame)), expected.Bytes);
+            EXPECT_EQ(frames[frame], DecodingRoad(input, frame * 3).Bytes);
         }
-        EXPECT_FALSE(fs::exists(folder / FrameFileName(4)));
     }
-    fs::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FileRowsDifferential, ::testing::ValuesIn(Inputs()),
@@ -341,15 +347,15 @@ TEST(FileRowsThreads, AnyNumberOfThreadsWritesTheSameFile) {
     for (int bits : {1, 4, 24}) {
         SCOPED_TRACE("bits " + std::to_string(bits));
         WriteAll(input, BuildBmp(Square(301, bits)));
-        const Outcome one = ScrambleRoad(input.string(), 7, 1);
+        const Outcome one = MovingRoad(input.string(), 7, 1);
         ASSERT_TRUE(one.Error.empty()) << one.Error;
         EXPECT_EQ(one, DecodingRoad(input.string(), 7));
         for (unsigned threads : {2u, 3u, 8u}) {
-            EXPECT_EQ(ScrambleRoad(input.string(), 7, threads), one) << threads << " threads";
+            EXPECT_EQ(MovingRoad(input.string(), 7, threads), one) << threads << " threads";
         }
     }
     fs::remove(input);
-    fs::remove(TempFile("out.bmp"));
 }
 
 }  // namespace
+}  // namespace formats

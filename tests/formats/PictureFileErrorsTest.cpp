@@ -5,9 +5,12 @@
 #include <functional>
 #include <string>
 
-#include "formats/PictureFile.h"
+#include "formats/SquarePictureFile.h"
 #include "formats/bmp/BmpErrors.h"
+#include "formats/png/PngErrors.h"
+#include "support/Exceptions.h"
 
+namespace formats {
 namespace {
 
 struct FaultCase {
@@ -45,4 +48,25 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const bmp::Error& e) { return dynamic_cast<const bmp::EUnsupported*>(&e); }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// The PNG reader's errors and the table's own refusal are named the same way.
+TEST(PictureFileFault, EveryReaderNamesTheFileAndKeepsItsKind) {
+    const std::string truncated = TORVELLE_TEST_DATA "/png/bad/truncated.png";
+    try {
+        LoadSquarePicture(truncated);
+        ADD_FAILURE() << "no error";
+    } catch (const png::Error& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Cannot read picture " + truncated + ": ", 0), 0u)
+            << error.what();
+    }
+    const std::string stranger = TORVELLE_TEST_DATA "/png/make_fixtures.py";
+    try {
+        LoadSquarePicture(stranger);
+        ADD_FAILURE() << "no error";
+    } catch (const EInvalidGraphic& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot read picture " + stranger + ": This is neither a BMP nor a PNG file.");
+    }
+}
+
 }  // namespace
+}  // namespace formats

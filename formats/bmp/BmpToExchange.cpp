@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <string>
 
-#include "formats/PictureConversion.h"
+#include "formats/bmp/BmpFormatParts.h"
 #include "formats/bmp/BmpRules.h"
 #include "formats/bmp/ChannelShape.h"
 #include "support/Exceptions.h"
 
+namespace formats::bmp_entry {
 namespace {
 
 using bmp::detail::ChannelShape;
@@ -23,28 +25,24 @@ bool IsMasked(const bmp::Image& image) {
     return image.BitsPerPixel == 16 || image.BitsPerPixel == 32;
 }
 
-void FromPalette(const bmp::Image& image, png::Image& out) {
-    out.Colour = png::ColourType::Palette;
-    out.BitDepth = static_cast<std::uint8_t>(image.BitsPerPixel);
+void FromPalette(const bmp::Image& image, ExchangePicture& out) {
     for (std::uint32_t rgb : image.Palette) {
         out.Palette.push_back({static_cast<std::uint8_t>(rgb >> 16),
                                static_cast<std::uint8_t>(rgb >> 8),
                                static_cast<std::uint8_t>(rgb)});
     }
-    out.Pixels.reserve(image.Values.size());
+    out.Samples.reserve(image.Values.size());
     for (std::uint32_t index : image.Values) {
-        out.Pixels.push_back(static_cast<std::uint8_t>(index));
+        out.Samples.push_back(static_cast<std::uint8_t>(index));
     }
 }
 
-void FromRgb24(const bmp::Image& image, png::Image& out) {
-    out.Colour = png::ColourType::Rgb;
-    out.BitDepth = 8;
-    out.Pixels.reserve(image.Values.size() * 3);
+void FromRgb24(const bmp::Image& image, ExchangePicture& out) {
+    out.Samples.reserve(image.Values.size() * 3);
     for (std::uint32_t rgb : image.Values) {
-        out.Pixels.insert(out.Pixels.end(),
-                          {static_cast<std::uint8_t>(rgb >> 16),
-                           static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)});
+        out.Samples.insert(out.Samples.end(),
+                           {static_cast<std::uint8_t>(rgb >> 16),
+                            static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb)});
     }
 }
 
@@ -59,23 +57,21 @@ std::uint32_t Widen16(const ChannelShape& shape, std::uint32_t pixel) {
     return static_cast<std::uint32_t>((level * 65535 + largest / 2) / largest);
 }
 
-void PutChannel(const ChannelShape& shape, std::uint32_t pixel, bool wide, png::Image& out) {
+void PutChannel(const ChannelShape& shape, std::uint32_t pixel, bool wide, ExchangePicture& out) {
     if (wide) {
         const std::uint32_t level = Widen16(shape, pixel);
-        out.Pixels.push_back(static_cast<std::uint8_t>(level >> 8));
-        out.Pixels.push_back(static_cast<std::uint8_t>(level));
+        out.Samples.push_back(static_cast<std::uint8_t>(level >> 8));
+        out.Samples.push_back(static_cast<std::uint8_t>(level));
     } else {
-        out.Pixels.push_back(static_cast<std::uint8_t>(shape.Widen(pixel)));
+        out.Samples.push_back(static_cast<std::uint8_t>(shape.Widen(pixel)));
     }
 }
 
-void FromMasks(const bmp::Image& image, png::Image& out) {
+void FromMasks(const bmp::Image& image, ExchangePicture& out) {
     const Shapes shapes = ShapesOf(image);
-    const bool hasAlpha = shapes.Alpha.Bits > 0;
-    const bool wide = shapes.WidestBits() > 8;
-    out.Colour = hasAlpha ? png::ColourType::Rgba : png::ColourType::Rgb;
-    out.BitDepth = wide ? 16 : 8;
-    out.Pixels.reserve(image.Values.size() * static_cast<std::size_t>(png::BytesPerPixel(out)));
+    const bool hasAlpha = out.Shape.Layout == SampleLayout::Rgba;
+    const bool wide = out.Shape.BitDepth > 8;
+    out.Samples.reserve(image.Values.size() * static_cast<std::size_t>(BytesPerPixel(out.Shape)));
     for (std::uint32_t pixel : image.Values) {
         PutChannel(shapes.Red, pixel, wide, out);
         PutChannel(shapes.Green, pixel, wide, out);
@@ -88,25 +84,33 @@ void FromMasks(const bmp::Image& image, png::Image& out) {
 
 }  // namespace
 
-std::string WhyNotPng(const bmp::Image& image) {
-    if (IsMasked(image) && ShapesOf(image).WidestBits() > 16) {
-        return "a channel of its pixels has more than 16 bits, more than a PNG file holds";
+PixelShape ShapeOf(const bmp::Image& image) {
+    if (bmp::IsIndexed(image.BitsPerPixel)) {
+        return {SampleLayout::Palette, image.BitsPerPixel};
     }
-    return "";
+    if (!IsMasked(image)) {
+        return {SampleLayout::Rgb, 8};
+    }
+    const Shapes shapes = ShapesOf(image);
+    const int widest = shapes.WidestBits();
+    return {shapes.Alpha.Bits > 0 ? SampleLayout::Rgba : SampleLayout::Rgb,
+            widest <= 8 ? 8 : (widest <= 16 ? 16 : widest)};
 }
 
-png::Image BmpToPng(const bmp::Image& image) {
-    if (const std::string why = WhyNotPng(image); !why.empty()) {
-        throw EInvalidGraphic("Cannot write the picture as PNG: " + why + ".");
+ExchangePicture ToExchange(bmp::Image image) {
+    ExchangePicture out;
+    out.Shape = ShapeOf(image);
+    if (out.Shape.BitDepth > 16) {
+        throw EInvalidGraphic("A channel of the picture has " + std::to_string(out.Shape.BitDepth) +
+                              " bits, more than any other format here holds.");
     }
-    png::Image out;
     out.Width = static_cast<std::uint32_t>(image.Width);
     out.Height = static_cast<std::uint32_t>(image.Height);
     if (image.XPelsPerMeter > 0 && image.YPelsPerMeter > 0) {
-        out.Physical = png::PhysicalSize{static_cast<std::uint32_t>(image.XPelsPerMeter),
-                                         static_cast<std::uint32_t>(image.YPelsPerMeter), 1};
+        out.Resolution = PixelsPerMetre{static_cast<std::uint32_t>(image.XPelsPerMeter),
+                                        static_cast<std::uint32_t>(image.YPelsPerMeter)};
     }
-    if (bmp::IsIndexed(image.BitsPerPixel)) {
+    if (out.Shape.Layout == SampleLayout::Palette) {
         FromPalette(image, out);
     } else if (IsMasked(image)) {
         FromMasks(image, out);
@@ -115,3 +119,5 @@ png::Image BmpToPng(const bmp::Image& image) {
     }
     return out;
 }
+
+}  // namespace formats::bmp_entry

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The formats of the format table as the help texts name them, so that a new format shows there
+// without a word of the command line changing.
+namespace cli {
+
+// "a, b or c" with `last` " or "; "a or b"; "a".
+std::string Listed(const std::vector<std::string>& words, const std::string& last);
+
+// "BMP", "PNG": every format read.
+std::vector<std::string> ReadTitles();
+
+// "bmp", "png": every format written, as --format takes them and frame files end.
+std::vector<std::string> WrittenNames();
+
+// ".bmp", ".png": the extensions of an output name that pick the format written.
+std::vector<std::string> WrittenExtensions();
+
+}  // namespace cli

@@ -1,0 +1,74 @@
+#include "formats/FormatTable.h"
+
+#include <algorithm>
+#include <array>
+
+#include "files/FileNames.h"
+#include "formats/bmp/BmpFormat.h"
+#include "formats/png/PngFormat.h"
+#include "support/Exceptions.h"
+
+namespace formats {
+
+// The registry: a new format is one folder of its own and one line here.
+std::span<const PictureFormat* const> Formats() {
+    static const auto formats = std::to_array<const PictureFormat*>({
+        &BmpFormat(),
+        &PngFormat(),
+    });
+    return formats;
+}
+
+namespace {
+
+// "This is neither a BMP nor a PNG file."
+std::string NoFormatKnows() {
+    const auto formats = Formats();
+    std::string titles;
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        if (i > 0) {
+            titles += i + 1 < formats.size() ? ", a " : " nor a ";
+        }
+        titles += formats[i]->Title();
+    }
+    return "This is neither a " + titles + " file.";
+}
+
+}  // namespace
+
+const PictureFormat& FormatOfContent(std::span<const std::uint8_t> fileStart) {
+    for (const PictureFormat* format : Formats()) {
+        if (format->Sniff(fileStart)) {
+            return *format;
+        }
+    }
+    throw EInvalidGraphic(NoFormatKnows());
+}
+
+const PictureFormat* FormatNamed(std::string_view name) {
+    const auto found =
+        std::find_if(Formats().begin(), Formats().end(),
+                     [&](const PictureFormat* format) { return format->Name() == name; });
+    return found == Formats().end() ? nullptr : *found;
+}
+
+const PictureFormat& FormatForName(const std::string& fileName, const PictureFormat& inputFormat) {
+    const std::string extension = files::LowerCaseExtension(fileName);
+    for (const PictureFormat* format : Formats()) {
+        const auto extensions = format->Extensions();
+        if (std::find(extensions.begin(), extensions.end(), extension) != extensions.end()) {
+            return *format;
+        }
+    }
+    return inputFormat;
+}
+
+std::size_t MostHeadersBytes() {
+    std::size_t most = 0;
+    for (const PictureFormat* format : Formats()) {
+        most = std::max(most, format->HeadersBytes());
+    }
+    return most;
+}
+
+}  // namespace formats

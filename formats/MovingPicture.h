@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "engine/permutation/MapPermutation.h"
+#include "formats/PictureFormat.h"
+#include "formats/PictureRoad.h"
+#include "formats/SquarePictureFile.h"
+
+namespace formats {
+
+// A square picture on its way into files of one format, moved as many times as asked, each
+// result a whole file in memory. It takes the straightest road there is: a file whose pixels lie
+// in plain rows and that stays in its format has them moved from row to row, decoding nothing;
+// any other is decoded once, converted once when the format changes, then moved and encoded for
+// each file. Either road writes the same bytes.
+class MovingPicture {
+  public:
+    // Throws the reader's errors named after the file.
+    MovingPicture(SquarePictureFile file, const PictureFormat& format);
+
+    const PictureFormat& Format() const { return *format_; }
+
+    // Why the format cannot hold the picture without changing a pixel, or "" when it can: known
+    // before any pixel moves.
+    const std::string& WhyNotHeld() const { return whyNotHeld_; }
+
+    // The file of the picture moved on by `permutation` from where the last call left it (from the
+    // picture as read, the first time), in the format; it stays valid until the next call.
+    // `threads` share the work where the road allows; the file is the same for any number.
+    // Throws EInvalidGraphic with WhyNotHeld's reason when there is one, and the writer's errors.
+    std::span<const std::uint8_t> MoveOn(const engine::MapPermutation& permutation,
+                                         unsigned threads = 1);
+
+  private:
+    const PictureFormat* format_;
+    std::string whyNotHeld_;
+    std::unique_ptr<PictureRoad> road_;
+};
+
+}  // namespace formats

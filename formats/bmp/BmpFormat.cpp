@@ -1,0 +1,91 @@
+#include "formats/bmp/BmpFormat.h"
+
+#include <any>
+#include <utility>
+
+#include "formats/PictureMove.h"
+#include "formats/StoredPicture.h"
+#include "formats/bmp/BmpErrors.h"
+#include "formats/bmp/BmpFileRows.h"
+#include "formats/bmp/BmpFormatParts.h"
+#include "formats/bmp/BmpParsedHeaders.h"
+
+namespace formats {
+namespace {
+
+constexpr std::string_view kExtensions[] = {"bmp"};
+
+const bmp::ParsedHeaders& ParsedOf(const PictureHeaders& headers) {
+    return std::any_cast<const bmp::ParsedHeaders&>(headers.Parsed);
+}
+
+// Depth, palette, masks and one stored value per pixel.
+class BmpPicture final : public StoredPicture {
+  public:
+    explicit BmpPicture(bmp::Image image) : image_(std::move(image)) {}
+
+    const PictureFormat& Format() const override { return BmpFormat(); }
+    std::uint32_t Width() const override { return static_cast<std::uint32_t>(image_.Width); }
+    std::uint32_t Height() const override { return static_cast<std::uint32_t>(image_.Height); }
+    void Move(const engine::MapPermutation& permutation) override {
+        MovePixels(image_, permutation);
+    }
+    std::vector<std::uint8_t> Encode() const override { return bmp::Encode(image_); }
+    PixelShape Shape() const override { return bmp_entry::ShapeOf(image_); }
+    ExchangePicture TakeExchange() override {
+        return bmp_entry::ToExchange(std::exchange(image_, bmp::Image{}));
+    }
+
+  private:
+    bmp::Image image_;
+};
+
+class BmpEntry final : public PictureFormat {
+  public:
+    std::string_view Name() const override { return "bmp"; }
+    std::string_view Title() const override { return "BMP"; }
+    std::span<const std::string_view> Extensions() const override { return kExtensions; }
+
+    std::size_t HeadersBytes() const override { return bmp::kHeadersBytes; }
+    bool Sniff(std::span<const std::uint8_t> fileStart) const override {
+        return fileStart.size() >= 2 && fileStart[0] == 'B' && fileStart[1] == 'M';
+    }
+    PictureHeaders ReadHeaders(std::span<const std::uint8_t> fileStart) const override {
+        bmp::ParsedHeaders parsed = bmp::ParseHeaders(fileStart);
+        const bmp::HeaderSummary& summary = parsed.Summary;
+        return {static_cast<std::uint64_t>(summary.Width),
+                static_cast<std::uint64_t>(summary.Height), bmp::HasPlainRows(summary.Kind),
+                std::move(parsed)};
+    }
+    std::unique_ptr<StoredPicture> Decode(std::span<const std::uint8_t> file,
+                                          const PictureHeaders& headers) const override {
+        return std::make_unique<BmpPicture>(bmp::Decode(file, ParsedOf(headers)));
+    }
+    std::unique_ptr<PictureRoad> RoadThroughRows(ByteBuffer file,
+                                                 const PictureHeaders& headers) const override {
+        return bmp_entry::RoadThroughRows(std::move(file), ParsedOf(headers));
+    }
+
+    void RethrowWithPrefix(const std::exception& error, const std::string& prefix) const override {
+        if (dynamic_cast<const bmp::Error*>(&error) != nullptr) {
+            bmp::RethrowWithPrefix(prefix);
+        }
+    }
+
+    bool Writes() const override { return true; }
+    std::string WhyNotHeld(const PixelShape& shape) const override {
+        return bmp_entry::WhyNotHeld(shape);
+    }
+    std::unique_ptr<StoredPicture> FromExchange(ExchangePicture picture) const override {
+        return std::make_unique<BmpPicture>(bmp_entry::FromExchange(picture));
+    }
+};
+
+}  // namespace
+
+const PictureFormat& BmpFormat() {
+    static const BmpEntry entry;
+    return entry;
+}
+
+}  // namespace formats

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "formats/bmp/BmpFileRows.h"
+#include "formats/bmp/BmpHeaders.h"
+#include "formats/bmp/BmpImage.h"
+#include "formats/bmp/BmpLayout.h"
+
+namespace bmp {
+
+// The headers of a file read and checked once: a caller that judges a picture by its headers can
+// then decode it, or read its rows, without the headers being read a second time.
+struct ParsedHeaders {
+    HeaderSummary Summary;
+    detail::FileHeader File;
+    detail::DibHeader Dib;
+    detail::CompressionPlan Plan;
+};
+
+// ReadHeaders, keeping what it read.
+ParsedHeaders ParseHeaders(std::span<const std::uint8_t> fileStart,
+                           std::uint64_t maxPixels = kMaxPixels);
+
+// Decode and ReadRows of a whole file whose headers ParseHeaders has read already: the same
+// results and errors, from the palette on.
+Image Decode(std::span<const std::uint8_t> file, const ParsedHeaders& headers);
+FileRows ReadRows(std::span<const std::uint8_t> file, const ParsedHeaders& headers);
+
+}  // namespace bmp

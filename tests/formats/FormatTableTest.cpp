@@ -1,0 +1,170 @@
+// The format table: each entry knows its own files by their content and no other entry's, reads
+// their headers as its decoder reads them, and an output name's extension picks its entry.
+#include "formats/FormatTable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "formats/SquarePictureFile.h"
+#include "formats/StoredPicture.h"
+#include "formats/bmp/BmpFileRows.h"
+#include "formats/bmp/BmpFormat.h"
+#include "formats/bmp/BmpImage.h"
+#include "formats/png/PngFormat.h"
+#include "support/Exceptions.h"
+#include "tests/bmp/BmpTestFiles.h"
+
+namespace formats {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Fixture {
+    std::string Path;
+    std::string Format;  // the entry's name
+};
+
+void PrintTo(const Fixture& fixture, std::ostream* out) {
+    *out << fixture.Path;
+}
+
+// Every readable test picture of both formats, square or not, compressed or not.
+std::vector<Fixture> Fixtures() {
+    std::vector<Fixture> fixtures;
+    for (const std::string& name : bmp::testing::BmpFilesIn("good")) {
+        fixtures.push_back({(bmp::testing::DataDir() / "good" / name).string(), "bmp"});
+    }
+    const fs::path pngs = TORVELLE_TEST_DATA "/png";
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(pngs)) {
+        if (entry.path().extension() == ".png") {
+            names.push_back(entry.path().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        fixtures.push_back({name, "png"});
+    }
+    return fixtures;
+}
+
+std::string CaseName(const Fixture& fixture) {
+    return fixture.Format + "_" + bmp::testing::CaseName(fs::path(fixture.Path).filename());
+}
+
+class FormatOfFixture : public ::testing::TestWithParam<Fixture> {};
+
+TEST_P(FormatOfFixture, IsItsOwnEntryAndNoOther) {
+    const std::vector<std::uint8_t> bytes = bmp::testing::ReadBytes(GetParam().Path);
+    const PictureFormat& format = FormatOfContent(bytes);
+    EXPECT_EQ(format.Name(), GetParam().Format);
+    for (const PictureFormat* other : Formats()) {
+        EXPECT_EQ(other->Sniff(bytes), other == &format) << other->Name();
+    }
+}
+
+// The headers alone say the size the decoder finds, and whether the pixels lie in plain rows.
+TEST_P(FormatOfFixture, HeadersTellTheDecodedSize) {
+    const std::vector<std::uint8_t> bytes = bmp::testing::ReadBytes(GetParam().Path);
+    const PictureFormat& format = FormatOfContent(bytes);
+    const std::size_t headersBytes = std::min(bytes.size(), format.HeadersBytes());
+    const PictureHeaders fromStart =
+        format.ReadHeaders(std::span<const std::uint8_t>(bytes).first(headersBytes));
+    const PictureHeaders headers = format.ReadHeaders(bytes);
+    const std::unique_ptr<StoredPicture> picture = format.Decode(bytes, headers);
+    EXPECT_EQ(fromStart.Width, picture->Width());
+    EXPECT_EQ(fromStart.Height, picture->Height());
+    EXPECT_EQ(headers.Width, picture->Width());
+    EXPECT_EQ(headers.Height, picture->Height());
+    const bool plainRows =
+        format.Name() == "bmp" && bmp::HasPlainRows(bmp::Decode(bytes).LoadedCompression);
+    EXPECT_EQ(headers.PlainRows, plainRows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FormatOfFixture, ::testing::ValuesIn(Fixtures()),
+                         [](const auto& info) { return CaseName(info.param); });
+
+TEST(FormatTable, ContentNoEntryKnowsIsRefusedWithTheFormatsNamed) {
+    const std::vector<std::vector<std::uint8_t>> strangers = {
+        {},
+        {'B'},
+        {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0},
+        {0x89, 'P', 'N', 'G'},  // cut inside the signature
+        {0xFF, 0xD8, 0xFF, 0xE0},
+    };
+    for (const auto& bytes : strangers) {
+        try {
+            FormatOfContent(bytes);
+            ADD_FAILURE() << "taken: " << bytes.size() << " bytes";
+        } catch (const EInvalidGraphic& error) {
+            EXPECT_STREQ(error.what(), "This is neither a BMP nor a PNG file.");
+        }
+    }
+}
+
+struct NameCase {
+    const char* FileName;
+    const char* Input;     // the input's format
+    const char* Expected;  // the format written
+};
+
+class FormatForOutputName : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(FormatForOutputName, ExtensionPicksTheEntryElseTheInputsFormatStays) {
+    const PictureFormat* input = FormatNamed(GetParam().Input);
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(FormatForName(GetParam().FileName, *input).Name(), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FormatForOutputName,
+    ::testing::Values(NameCase{"out.png", "bmp", "png"}, NameCase{"out.bmp", "png", "bmp"},
+                      NameCase{"OUT.PNG", "bmp", "png"}, NameCase{"Out.Bmp", "png", "bmp"},
+                      NameCase{"dir/sub/out.png", "bmp", "png"},
+                      NameCase{"picture.png.bmp", "png", "bmp"}, NameCase{"out", "png", "png"},
+                      NameCase{"out", "bmp", "bmp"}, NameCase{"out.jpg", "bmp", "bmp"},
+                      NameCase{"out.png.txt", "bmp", "bmp"}, NameCase{"out.", "png", "png"},
+                      NameCase{"folder.png/out", "bmp", "bmp"}),
+    [](const auto& info) {
+        return std::to_string(info.index) + "_" + info.param.Input + "_" +
+               bmp::testing::CaseName(info.param.FileName);
+    });
+
+TEST(FormatTable, EveryEntryIsFoundByItsNameAlone) {
+    ASSERT_EQ(Formats().size(), 2u);
+    for (const PictureFormat* format : Formats()) {
+        EXPECT_EQ(FormatNamed(format->Name()), format);
+        EXPECT_GE(MostHeadersBytes(), format->HeadersBytes());
+    }
+    EXPECT_EQ(FormatNamed("bmp"), &BmpFormat());
+    EXPECT_EQ(FormatNamed("png"), &PngFormat());
+    for (const char* unknown : {"", "PNG", "jpeg", "bm"}) {
+        EXPECT_EQ(FormatNamed(unknown), nullptr) << unknown;
+    }
+}
+
+// Names, titles and extensions are what options, messages and file names show: each its own.
+TEST(FormatTable, NamesTitlesAndExtensionsAreDistinct) {
+    std::vector<std::string_view> names, extensions;
+    for (const PictureFormat* format : Formats()) {
+        names.push_back(format->Name());
+        EXPECT_FALSE(format->Extensions().empty()) << format->Name();
+        for (std::string_view extension : format->Extensions()) {
+            EXPECT_EQ(extension.find('.'), std::string_view::npos) << extension;
+            extensions.push_back(extension);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    std::sort(extensions.begin(), extensions.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+    EXPECT_EQ(std::adjacent_find(extensions.begin(), extensions.end()), extensions.end());
+    EXPECT_EQ(BmpFormat().Title(), "BMP");
+    EXPECT_EQ(PngFormat().Title(), "PNG");
+}
+
+}  // namespace
+}  // namespace formats

@@ -1,0 +1,159 @@
+// Conversions go through the table's entries and the exchange form: a picture another format
+// cannot hold exactly is refused with the reason, in the same words as ever, and a conversion
+// changes no pixel, so converting before moving the pixels writes what converting after did.
+#include "formats/PictureConversion.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/permutation/MapPermutation.h"
+#include "formats/FormatTable.h"
+#include "formats/SquarePictureFile.h"
+#include "formats/bmp/BmpFormat.h"
+#include "formats/png/PngFormat.h"
+#include "support/Exceptions.h"
+#include "tests/bmp/BmpBuilder.h"
+#include "tests/bmp/BmpTestFiles.h"
+
+namespace formats {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSixteenBits =
+    "its samples have 16 bits, and a BMP file holds at most 8 bits a channel";
+const std::string kWideMask =
+    "a channel of its pixels has more than 16 bits, more than a PNG file holds";
+
+std::unique_ptr<StoredPicture> Decoded(const PictureFormat& format,
+                                       const std::vector<std::uint8_t>& file) {
+    return format.Decode(file, format.ReadHeaders(file));
+}
+
+// A 32-bit BMP whose red channel has 20 bits: more than any PNG sample.
+std::vector<std::uint8_t> WideMaskBmp() {
+    bmp::testing::BmpFields fields;
+    fields.Width = fields.Height = 2;
+    fields.BitCount = 32;
+    fields.Compression = 3;
+    fields.Masks = {0xFFFFF000, 0x00000FC0, 0x0000003F};
+    fields.Pixels.assign(2 * 2 * 4, 0x5A);
+    return bmp::testing::BuildBmp(fields);
+}
+
+std::vector<std::uint8_t> PngFixture(const std::string& name) {
+    return bmp::testing::ReadBytes(fs::path(TORVELLE_TEST_DATA "/png") / name);
+}
+
+struct RefusalCase {
+    const char* Name;
+    std::vector<std::uint8_t> File;
+    const PictureFormat* Target;
+    std::string Why;  // empty: the conversion is taken
+};
+
+void PrintTo(const RefusalCase& refusal, std::ostream* out) {
+    *out << refusal.Name;
+}
+
+std::vector<RefusalCase> RefusalCases() {
+    return {
+        {"Rgb16ToBmp", PngFixture("rgb16-16.png"), &BmpFormat(), kSixteenBits},
+        {"Gray16ToBmp", PngFixture("gray16-13.png"), &BmpFormat(), kSixteenBits},
+        {"Rgba16ToBmp", PngFixture("rgba16-5.png"), &BmpFormat(), kSixteenBits},
+        {"Rgb16StaysPng", PngFixture("rgb16-16.png"), &PngFormat(), ""},
+        {"Rgba8ToBmp", PngFixture("rgba8-17.png"), &BmpFormat(), ""},
+        {"Gray2ToBmp", PngFixture("gray2-10.png"), &BmpFormat(), ""},
+        {"WideMaskToPng", WideMaskBmp(), &PngFormat(), kWideMask},
+        {"WideMaskStaysBmp", WideMaskBmp(), &BmpFormat(), ""},
+    };
+}
+
+class Refusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Refusal, GivesTheReasonBeforeAnyWorkAndConvertingThrowsIt) {
+    const RefusalCase& refusal = GetParam();
+    std::unique_ptr<StoredPicture> picture = Decoded(FormatOfContent(refusal.File), refusal.File);
+    EXPECT_EQ(WhyNotWritableAs(*picture, *refusal.Target), refusal.Why);
+    if (refusal.Why.empty()) {
+        EXPECT_EQ(&ConvertTo(std::move(picture), *refusal.Target)->Format(), refusal.Target);
+        return;
+    }
+    try {
+        ConvertTo(std::move(picture), *refusal.Target);
+        ADD_FAILURE() << "converted";
+    } catch (const EInvalidGraphic& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot write the picture as " +
+                                                 std::string(refusal.Target->Title()) + ": " +
+                                                 refusal.Why + ".");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Refusal, ::testing::ValuesIn(RefusalCases()),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Every square test picture of either format, compressed or not, at every depth.
+std::vector<std::string> SquareFixtures() {
+    std::vector<std::string> paths;
+    for (const fs::path& folder :
+         {fs::path(TORVELLE_TEST_DATA "/png"), fs::path(TORVELLE_TEST_DATA "/cli"),
+          bmp::testing::DataDir() / "good"}) {
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string path = entry.path().string();
+            try {
+                SquareSideOf(path);
+                LoadSquarePicture(path);
+                paths.push_back(path);
+            } catch (const std::exception&) {
+                // not square, or damaged on purpose: not a picture to convert
+            }
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+std::vector<std::uint8_t> MovedThenConverted(const std::string& path, const PictureFormat& target,
+                                             std::uint64_t steps) {
+    std::unique_ptr<StoredPicture> picture = LoadSquarePicture(path);
+    picture->Move(engine::MapPermutation(picture->Width(), steps));
+    return ConvertTo(std::move(picture), target)->Encode();
+}
+
+std::vector<std::uint8_t> ConvertedThenMoved(const std::string& path, const PictureFormat& target,
+                                             std::uint64_t steps) {
+    std::unique_ptr<StoredPicture> picture = ConvertTo(LoadSquarePicture(path), target);
+    picture->Move(engine::MapPermutation(picture->Width(), steps));
+    return picture->Encode();
+}
+
+class ConversionOfFixture : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ConversionOfFixture, CommutesWithMovingThePixels) {
+    for (const PictureFormat* target : Formats()) {
+        const std::unique_ptr<StoredPicture> picture = LoadSquarePicture(GetParam());
+        if (!WhyNotWritableAs(*picture, *target).empty()) {
+            continue;  // refused before any work: the refusal cases above
+        }
+        SCOPED_TRACE(std::string(target->Name()));
+        for (std::uint64_t steps : {0u, 1u, 5u}) {
+            EXPECT_EQ(ConvertedThenMoved(GetParam(), *target, steps),
+                      MovedThenConverted(GetParam(), *target, steps))
+                << steps << " steps";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ConversionOfFixture, ::testing::ValuesIn(SquareFixtures()),
+                         [](const auto& info) {
+                             const fs::path path(info.param);
+                             return bmp::testing::CaseName(
+                                 (path.parent_path().filename() / path.filename()).string());
+                         });
+
+}  // namespace
+}  // namespace formats
