@@ -7,6 +7,7 @@
 #include "formats/bmp/BmpMasks.h"
 #include "formats/bmp/BmpRules.h"
 #include "formats/bmp/BmpShape.h"
+#include "support/PictureLimits.h"
 
 namespace bmp {
 namespace {
@@ -127,7 +128,7 @@ void CheckShape(const Image& image, std::optional<std::size_t> values) {
     }
     const std::uint64_t pixels = std::uint64_t{static_cast<std::uint32_t>(image.Width)} *
                                  static_cast<std::uint32_t>(image.Height);
-    if (pixels > kMaxPixels || (values && *values != pixels)) {
+    if (pixels > kMaxPicturePixels || (values && *values != pixels)) {
         throw EUnwritable("Cannot write a bitmap of " + std::to_string(image.Width) + " x " +
                           std::to_string(image.Height) + " pixels holding " +
                           Number(values.value_or(0)) + " values.");
