@@ -109,12 +109,13 @@ void EncodeHeaders(const Image& picture, const EncodedLayout& layout, std::span<
 
 // The colour a stored value shows, as 0x00RRGGBB; channels narrower than 8 bits are expanded to
 // the full range. Alpha is not part of the colour.
-std::uint32_t ColourOf(const Image& image, std::uint32_t value);
+std::uint32_t RgbOfValue(const Image& image, std::uint32_t value);
 
 // The stored value that shows `rgb` (0x00RRGGBB): for palettes the entry with exactly that colour
 // (the first one) or else the nearest; for masks the packed channels, keeping the bits of
-// `previous` outside the colour channels (alpha). ColourOf(ValueFor(ColourOf(v), v)) ==
-// ColourOf(v) always, and ValueFor(ColourOf(v), v) == v where that colour has one stored value.
-std::uint32_t ValueFor(const Image& image, std::uint32_t rgb, std::uint32_t previous);
+// `previous` outside the colour channels (alpha). RgbOfValue(ValueOfRgb(RgbOfValue(v), v)) ==
+// RgbOfValue(v) always, and ValueOfRgb(RgbOfValue(v), v) == v where that colour has one stored
+// value.
+std::uint32_t ValueOfRgb(const Image& image, std::uint32_t rgb, std::uint32_t previous);
 
 }  // namespace bmp

@@ -291,7 +291,7 @@ TEST_F(LoadCommand, LargerPictureLoadsWholeAndLabelsShowItsSize) {
     std::vector<std::uint32_t> middle;
     for (int y : {499, 500}) {
         for (int x : {499, 500}) {
-            middle.push_back(bmp::ColourOf(loaded, loaded.At(x, y)));
+            middle.push_back(bmp::RgbOfValue(loaded, loaded.At(x, y)));
         }
     }
     EXPECT_THAT(middle, ::testing::Contains(centreShown));

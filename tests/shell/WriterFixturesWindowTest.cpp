@@ -29,7 +29,8 @@ class WriterFileInWindow : public FormFixture, public ::testing::WithParamInterf
         ASSERT_EQ(display.height(), picture.Height);
         for (std::int32_t y = 0; y < picture.Height; ++y) {
             for (std::int32_t x = 0; x < picture.Width; ++x) {
-                ASSERT_EQ(display.pixel(x, y) & 0xFFFFFFu, bmp::ColourOf(picture, picture.At(x, y)))
+                ASSERT_EQ(display.pixel(x, y) & 0xFFFFFFu,
+                          bmp::RgbOfValue(picture, picture.At(x, y)))
                     << "at " << x << ", " << y;
             }
         }
