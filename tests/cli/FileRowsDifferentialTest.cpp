@@ -22,6 +22,7 @@
 #include "formats/PictureConversion.h"
 #include "formats/PictureFile.h"
 #include "formats/PictureMove.h"
+#include "support/LittleEndian.h"
 #include "support/Parallel.h"
 #include "tests/bmp/BmpBuilder.h"
 #include "tests/bmp/BmpTestFiles.h"
@@ -222,21 +223,15 @@ std::vector<std::uint8_t> Squared(std::vector<std::uint8_t> bytes) {
     if (bytes.size() < 26) {
         return bytes;
     }
-    const bool core = bytes[14] == 12 && bytes[15] == 0 && bytes[16] == 0 && bytes[17] == 0;
+    const bool core = little_endian::U32(bytes, 14) == 12;
     if (core) {
-        bytes[18] = bytes[20];
-        bytes[19] = bytes[21];
+        little_endian::Put16(bytes, 18, little_endian::U16(bytes, 20));
         return bytes;
     }
-    std::int32_t height = 0;
-    for (int i = 3; i >= 0; --i) {
-        height = static_cast<std::int32_t>(static_cast<std::uint32_t>(height) << 8 | bytes[22 + i]);
-    }
+    const std::int32_t height = little_endian::I32(bytes, 22);
     const auto width =
         static_cast<std::uint32_t>(height < 0 ? -static_cast<std::int64_t>(height) : height);
-    for (int i = 0; i < 4; ++i) {
-        bytes[18 + i] = static_cast<std::uint8_t>(width >> (8 * i));
-    }
+    little_endian::Put32(bytes, 18, width);
     return bytes;
 }
 
