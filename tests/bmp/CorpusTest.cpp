@@ -8,6 +8,7 @@
 #include "formats/bmp/BmpErrors.h"
 #include "formats/bmp/BmpImage.h"
 #include "tests/bmp/BmpTestFiles.h"
+#include "tests/support/FileBytes.h"
 
 namespace bmp::testing {
 namespace {

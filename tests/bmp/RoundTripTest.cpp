@@ -10,6 +10,7 @@
 #include "support/LittleEndian.h"
 #include "tests/bmp/BmpTestFiles.h"
 #include "tests/bmp/ImageAssertions.h"
+#include "tests/support/FileBytes.h"
 
 namespace bmp::testing {
 namespace {

@@ -27,6 +27,7 @@
 #include "tests/bmp/BmpBuilder.h"
 #include "tests/bmp/BmpTestFiles.h"
 #include "tests/bmp/WriterFixtures.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
@@ -66,17 +67,6 @@ fs::path TempFile(const std::string& name) {
     return fs::path(::testing::TempDir()) / (std::to_string(::getpid()) + "-" + name);
 }
 
-std::vector<std::uint8_t> ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-}
-
 // What `scramble` wrote before it learned to move pixels in the file's own rows.
 Outcome DecodingRoad(const std::string& input, std::uint64_t count) {
     return OutcomeOf([&] {
@@ -91,7 +81,7 @@ Outcome ScrambleRoad(const std::string& input, std::uint64_t count, unsigned thr
     fs::remove(output);
     return OutcomeOf([&] {
         ScrambleFile(input, output.string(), count, Direction::Forward, threads);
-        return ReadAll(output);
+        return ReadBytes(output);
     });
 }
 
@@ -248,14 +238,14 @@ std::vector<Input> Inputs() {
     std::vector<Input> inputs;
     for (const bmp::testing::WriterFixture& fixture : bmp::testing::WriterFixtures()) {
         inputs.push_back({"writers_" + bmp::testing::CaseName(fixture.File),
-                          bmp::testing::ReadBytes(bmp::testing::WritersDir() / fixture.File)});
+                          ReadBytes(bmp::testing::WritersDir() / fixture.File)});
     }
     for (MadeFile& made : MadeFiles()) {
         inputs.push_back({"made_" + made.Name, std::move(made.Bytes)});
     }
     for (const std::string folder : {"good", "questionable", "bad", "regressions"}) {
         for (const std::string& name : bmp::testing::BmpFilesIn(folder)) {
-            const auto bytes = bmp::testing::ReadBytes(bmp::testing::DataDir() / folder / name);
+            const auto bytes = ReadBytes(bmp::testing::DataDir() / folder / name);
             inputs.push_back(
                 {"squared_" + bmp::testing::CaseName(folder + "/" + name), Squared(bytes)});
         }
@@ -271,7 +261,7 @@ class FileRowsDifferential : public ::testing::TestWithParam<Input> {
     }
     std::string WriteInput() const {
         const fs::path path = TempFile("in.bmp");
-        WriteAll(path, GetParam().Bytes);
+        WriteBytes(path, GetParam().Bytes);
         return path.string();
     }
 };
@@ -320,7 +310,7 @@ TEST_P(FileRowsDifferential, FramesAreWhatDecodingWritesForEachStepCount) {
         for (std::uint64_t frame = 0; frame < 4; ++frame) {
             SCOPED_TRACE("frame " + std::to_string(frame));
             const Outcome expected = DecodingRoad(input, frame * 3);
-            EXPECT_EQ(ReadAll(folder / FrameFileName(frame)), expected.Bytes);
+            EXPECT_EQ(ReadBytes(folder / FrameFileName(frame)), expected.Bytes);
         }
         EXPECT_FALSE(fs::exists(folder / FrameFileName(4)));
     }
@@ -335,7 +325,7 @@ TEST(FileRowsThreads, AnyNumberOfThreadsWritesTheSameFile) {
     const fs::path input = TempFile("threads.bmp");
     for (int bits : {1, 4, 24}) {
         SCOPED_TRACE("bits " + std::to_string(bits));
-        WriteAll(input, BuildBmp(Square(301, bits)));
+        WriteBytes(input, BuildBmp(Square(301, bits)));
         const Outcome one = ScrambleRoad(input.string(), 7, 1);
         ASSERT_TRUE(one.Error.empty()) << one.Error;
         EXPECT_EQ(one, DecodingRoad(input.string(), 7));

@@ -10,6 +10,7 @@
 #include "tests/bmp/WriterFixtures.h"
 #include "tests/shell/support/FormFixture.h"
 #include "tests/shell/support/TestPictures.h"
+#include "tests/support/FileBytes.h"
 
 using bmp::testing::WriterFixture;
 using testpictures::Scrambled;
@@ -54,7 +55,7 @@ TEST_P(WriterFileInWindow, LoadsRunsExactlyAndSavesAtItsDepth) {
 
     const std::string saved = PathOf("saved.bmp");
     SaveAs(saved);
-    const bmp::Image reread = bmp::Decode(testpictures::ReadFile(saved));
+    const bmp::Image reread = bmp::Decode(ReadBytes(saved));
     EXPECT_EQ(reread.BitsPerPixel, loaded.BitsPerPixel);
     EXPECT_EQ(reread.Palette, loaded.Palette);
     EXPECT_EQ(reread.Values, loaded.Values);
