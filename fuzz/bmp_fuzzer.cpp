@@ -51,7 +51,7 @@ void CompareRoundTrip(const bmp::Image& first, const bmp::Image& second) {
     for (std::size_t i = 0; i < first.Values.size(); ++i) {
         const TColor colour = firstColours.ColourOf(first.Values[i]);
         if (secondColours.ColourOf(second.Values[i]) != colour ||
-            SwapRedAndBlue(bmp::ColourOf(first, first.Values[i])) != colour) {
+            SwapRedAndBlue(bmp::RgbOfValue(first, first.Values[i])) != colour) {
             Fail("colour");
         }
         const std::uint32_t back = firstColours.ValueFor(colour, first.Values[i]);

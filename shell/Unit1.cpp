@@ -9,6 +9,7 @@
 #include "engine/permutation/Period.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Conversions.h"
+#include "platform/widgets/Dialogs.h"
 #include "platform/widgets/SystemCalls.h"
 #include "support/Exceptions.h"
 
@@ -28,7 +29,13 @@ std::string PeriodHint(std::int32_t side) {
 }  // namespace
 
 TForm1::TForm1() {
-    CreateComponents();
+    LayOutForm1(*this, *this);
+    OnDropFiles = [this](TObject* sender, const std::vector<std::string>& fileNames) {
+        FormDropFiles(sender, fileNames);
+    };
+    BitBtn1->OnClick = [this](TObject* sender) { BitBtn1Click(sender); };
+    BitBtn3->OnClick = [this](TObject* sender) { BitBtn3Click(sender); };
+    Button1->OnClick = [this](TObject* sender) { Button1Click(sender); };
 }
 
 void TForm1::BitBtn1Click(TObject* /*Sender*/) {

@@ -5,12 +5,8 @@
 #include <vector>
 
 #include "engine/grid/PixelGrid.h"
-#include "platform/widgets/Buttons.h"
-#include "platform/widgets/ComCtrls.h"
-#include "platform/widgets/Dialogs.h"
-#include "platform/widgets/ExtCtrls.h"
 #include "platform/widgets/Forms.h"
-#include "platform/widgets/StdCtrls.h"
+#include "shell/Unit1Layout.h"
 #include "support/Exceptions.h"
 
 // More files than the window opens at once: it opens one picture at a time.
@@ -20,26 +16,11 @@ class ETooManyFiles : public Exception {
 };
 
 // The program's one window: the picture, its size, the iteration count, the progress of a run and
-// the three commands Load image, Run and Save.
-class TForm1 : public TForm {
+// the three commands Load image, Run and Save. Its components are laid out by Unit1Layout; the
+// window wires their handlers to its commands.
+class TForm1 : public TForm, public TForm1Components {
   public:
     TForm1();
-
-    // Components, created and owned by the form (see Unit1Layout.cpp).
-    TBevel* Bevel1 = nullptr;
-    TImage* Image1 = nullptr;
-    TBitBtn* BitBtn1 = nullptr;
-    TBitBtn* BitBtn3 = nullptr;
-    TEdit* Edit1 = nullptr;
-    TOpenDialog* OpenDialog1 = nullptr;
-    TSaveDialog* SaveDialog1 = nullptr;
-    TLabel* Label1 = nullptr;
-    TButton* Button1 = nullptr;
-    TLabel* Label2 = nullptr;
-    TLabel* Label3 = nullptr;
-    TLabel* Label4 = nullptr;
-    TLabel* Label5 = nullptr;
-    TProgressBar* ProgressBar1 = nullptr;
 
     void BitBtn1Click(TObject* Sender);  // Load image
     void BitBtn3Click(TObject* Sender);  // Run
@@ -52,7 +33,6 @@ class TForm1 : public TForm {
     void OpenPictureFiles(const std::vector<std::string>& FileNames);
 
   private:
-    void CreateComponents();
     void LoadPictureFile(const std::string& FileName);
     void DisplayWithGrid(TPicture& loaded);
     void RunOnGrid(std::shared_ptr<engine::TPixelGrid> grid, std::int32_t W, std::int32_t H,

@@ -52,7 +52,7 @@ std::uint32_t KeptBits(const Image& image) {
 
 }  // namespace
 
-std::uint32_t ColourOf(const Image& image, std::uint32_t value) {
+std::uint32_t RgbOfValue(const Image& image, std::uint32_t value) {
     if (IsIndexed(image.BitsPerPixel)) {
         return PaletteColour(image.Palette, value);
     }
@@ -64,7 +64,7 @@ std::uint32_t ColourOf(const Image& image, std::uint32_t value) {
            ChannelShape::Of(image.Masks.Blue).Widen(value);
 }
 
-std::uint32_t ValueFor(const Image& image, std::uint32_t rgb, std::uint32_t previous) {
+std::uint32_t ValueOfRgb(const Image& image, std::uint32_t rgb, std::uint32_t previous) {
     rgb &= 0xFFFFFF;
     if (IsIndexed(image.BitsPerPixel)) {
         for (std::uint32_t i = 0; i < image.Palette.size(); ++i) {

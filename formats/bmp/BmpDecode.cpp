@@ -5,11 +5,12 @@
 #include "formats/bmp/BmpPicture.h"
 #include "formats/bmp/BmpPixels.h"
 #include "support/LargePages.h"
+#include "support/PictureLimits.h"
 
 namespace bmp {
 
 Image Decode(std::span<const std::uint8_t> file) {
-    return Decode(file, kMaxPixels);
+    return Decode(file, kMaxPicturePixels);
 }
 
 Image Decode(std::span<const std::uint8_t> file, std::uint64_t maxPixels) {

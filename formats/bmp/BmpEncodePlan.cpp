@@ -7,6 +7,8 @@
 #include "formats/bmp/BmpMasks.h"
 #include "formats/bmp/BmpRules.h"
 #include "formats/bmp/BmpShape.h"
+#include "support/LittleEndian.h"
+#include "support/PictureLimits.h"
 
 namespace bmp {
 namespace {
@@ -43,36 +45,15 @@ HeaderChoice ChooseHeader(const Image& image) {
     return {kV4Size, detail::kCodeBitfields, 0};
 }
 
-// Writes every byte it passes over: the file's buffer is not cleared beforehand.
-class ByteWriter {
-  public:
-    explicit ByteWriter(std::span<std::uint8_t> bytes) : bytes_(bytes) {}
-    void U16(std::uint16_t value) {
-        U8(static_cast<std::uint8_t>(value));
-        U8(static_cast<std::uint8_t>(value >> 8));
+// A header that outgrows the bytes planned for it: the layout was made for another picture.
+struct PlannedForAnotherPicture {
+    [[noreturn]] void operator()() const {
+        throw std::invalid_argument("the layout was planned for another picture");
     }
-    void U32(std::uint32_t value) {
-        U16(static_cast<std::uint16_t>(value));
-        U16(static_cast<std::uint16_t>(value >> 16));
-    }
-    void I32(std::int32_t value) { U32(static_cast<std::uint32_t>(value)); }
-    void U8(std::uint8_t value) {
-        if (position_ >= bytes_.size()) {
-            throw std::invalid_argument("the layout was planned for another picture");
-        }
-        bytes_[position_++] = value;
-    }
-    void Zeros(std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) {
-            U8(0);
-        }
-    }
-    std::size_t Position() const { return position_; }
-
-  private:
-    std::span<std::uint8_t> bytes_;
-    std::size_t position_ = 0;
 };
+
+// Writes every byte it passes over: the file's buffer is not cleared beforehand.
+using ByteWriter = little_endian::Writer<PlannedForAnotherPicture>;
 
 void WriteFileHeader(const EncodedLayout& layout, ByteWriter& out) {
     out.U8('B');
@@ -109,10 +90,7 @@ void WriteMasksAndPalette(const Image& image, const HeaderChoice& choice, ByteWr
         out.Zeros(36 + 12);  // endpoints and gamma, unused with sRGB
     }
     for (std::uint32_t colour : image.Palette) {
-        out.U8(static_cast<std::uint8_t>(colour));
-        out.U8(static_cast<std::uint8_t>(colour >> 8));
-        out.U8(static_cast<std::uint8_t>(colour >> 16));
-        out.U8(0);
+        out.U32(colour & 0x00FFFFFFu);  // blue, green, red and a zero byte
     }
 }
 
@@ -127,7 +105,7 @@ void CheckShape(const Image& image, std::optional<std::size_t> values) {
     }
     const std::uint64_t pixels = std::uint64_t{static_cast<std::uint32_t>(image.Width)} *
                                  static_cast<std::uint32_t>(image.Height);
-    if (pixels > kMaxPixels || (values && *values != pixels)) {
+    if (pixels > kMaxPicturePixels || (values && *values != pixels)) {
         throw EUnwritable("Cannot write a bitmap of " + std::to_string(image.Width) + " x " +
                           std::to_string(image.Height) + " pixels holding " +
                           Number(values.value_or(0)) + " values.");

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "formats/bmp/BmpImage.h"
+#include "support/PictureLimits.h"
 
 namespace bmp {
 
@@ -39,6 +40,6 @@ constexpr bool HasPlainRows(Compression kind) {
 // same errors (a palette index beyond a short palette included), and gives its picture and rows
 // without decoding a pixel. Throws std::invalid_argument for a run-length file, whose pixels
 // have no rows to show (HasPlainRows tells beforehand).
-FileRows ReadRows(std::span<const std::uint8_t> file, std::uint64_t maxPixels = kMaxPixels);
+FileRows ReadRows(std::span<const std::uint8_t> file, std::uint64_t maxPixels = kMaxPicturePixels);
 
 }  // namespace bmp

@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "support/PictureLimits.h"
+
 // A Windows bitmap as stored: everything the writer needs to give back the file's own depth,
 // palette and masks, and one stored value per pixel. No Qt in here.
 namespace bmp {
@@ -55,16 +57,12 @@ struct Image {
     }
 };
 
-// The most pixels a decoded picture may have: no real picture comes near it, and it keeps a
-// lying header from allocating gigabytes.
-constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
-
 // Decodes a whole BMP file held in memory. Throws bmp::ETruncated, bmp::EMalformed or
 // bmp::EUnsupported (BmpErrors.h) and never reads outside `file`.
 Image Decode(std::span<const std::uint8_t> file);
 
 // The same, refusing (EUnsupported) pictures of more than `maxPixels` pixels; for callers that
-// need a lower cap than kMaxPixels, such as a fuzzer that must stay fast.
+// need a lower cap than kMaxPicturePixels, such as a fuzzer that must stay fast.
 Image Decode(std::span<const std::uint8_t> file, std::uint64_t maxPixels);
 
 // What the headers at the start of a BMP file say about its picture.
@@ -85,7 +83,7 @@ constexpr std::size_t kHeadersBytes = 14 + 124;
 // a BMP file, unknown header or compression, depth, planes, a size that is not positive or over
 // `maxPixels`); faults that need the rest of the file are left for Decode.
 HeaderSummary ReadHeaders(std::span<const std::uint8_t> fileStart,
-                          std::uint64_t maxPixels = kMaxPixels);
+                          std::uint64_t maxPixels = kMaxPicturePixels);
 
 // Encodes uncompressed, bottom-up, at the image's own depth with its palette and masks.
 std::vector<std::uint8_t> Encode(const Image& image);
@@ -111,12 +109,13 @@ void EncodeHeaders(const Image& picture, const EncodedLayout& layout, std::span<
 
 // The colour a stored value shows, as 0x00RRGGBB; channels narrower than 8 bits are expanded to
 // the full range. Alpha is not part of the colour.
-std::uint32_t ColourOf(const Image& image, std::uint32_t value);
+std::uint32_t RgbOfValue(const Image& image, std::uint32_t value);
 
 // The stored value that shows `rgb` (0x00RRGGBB): for palettes the entry with exactly that colour
 // (the first one) or else the nearest; for masks the packed channels, keeping the bits of
-// `previous` outside the colour channels (alpha). ColourOf(ValueFor(ColourOf(v), v)) ==
-// ColourOf(v) always, and ValueFor(ColourOf(v), v) == v where that colour has one stored value.
-std::uint32_t ValueFor(const Image& image, std::uint32_t rgb, std::uint32_t previous);
+// `previous` outside the colour channels (alpha). RgbOfValue(ValueOfRgb(RgbOfValue(v), v)) ==
+// RgbOfValue(v) always, and ValueOfRgb(RgbOfValue(v), v) == v where that colour has one stored
+// value.
+std::uint32_t ValueOfRgb(const Image& image, std::uint32_t rgb, std::uint32_t previous);
 
 }  // namespace bmp

@@ -7,6 +7,7 @@
 #include "formats/bmp/BmpMasks.h"
 #include "formats/bmp/BmpRules.h"
 #include "formats/bmp/ByteReader.h"
+#include "support/PictureLimits.h"
 
 namespace bmp::detail {
 namespace {
@@ -189,7 +190,7 @@ void PlanPixels(std::span<const std::uint8_t> file, Layout& layout) {
 CompressionPlan PlanHeaders(const DibHeader& dib, std::uint64_t maxPixels) {
     CheckPlanesAndDepth(dib);
     const CompressionPlan compression = PlanCompression(dib);
-    CheckDimensions(dib, compression.Kind, std::min(maxPixels, kMaxPixels));
+    CheckDimensions(dib, compression.Kind, std::min(maxPixels, kMaxPicturePixels));
     return compression;
 }
 

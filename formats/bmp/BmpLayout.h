@@ -32,8 +32,8 @@ struct CompressionPlan {
 };
 
 // Checks what the headers decide alone, without the rest of the file: planes, depth,
-// compression, a positive size and no more than `maxPixels` pixels (never more than kMaxPixels).
-// Throws EMalformed or EUnsupported.
+// compression, a positive size and no more than `maxPixels` pixels (never more than
+// kMaxPicturePixels). Throws EMalformed or EUnsupported.
 CompressionPlan PlanHeaders(const DibHeader& dib, std::uint64_t maxPixels);
 
 // The headers, planned by PlanHeaders as `compression`, against the file: masks, palette and pixel

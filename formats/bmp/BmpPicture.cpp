@@ -6,15 +6,16 @@
 #include "formats/bmp/BmpHeaders.h"
 #include "formats/bmp/BmpRules.h"
 #include "support/PackedBits.h"
+#include "support/LittleEndian.h"
 
 namespace bmp::detail {
 namespace {
 
 std::vector<std::uint32_t> ReadPalette(std::span<const std::uint8_t> file, const Layout& layout) {
     std::vector<std::uint32_t> palette(layout.PaletteEntriesKept);
-    const std::uint8_t* entry = file.data() + layout.PaletteOffset;
+    std::size_t entry = layout.PaletteOffset;
     for (std::uint32_t& colour : palette) {
-        colour = static_cast<std::uint32_t>(entry[0] | entry[1] << 8 | entry[2] << 16);
+        colour = little_endian::U24(file, entry);  // blue, green, red
         entry += layout.PaletteEntrySize;
     }
     return palette;

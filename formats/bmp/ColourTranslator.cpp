@@ -160,16 +160,16 @@ bool ColourTranslator::BuildChannelColours(Channel& channel, std::uint32_t mask,
 // `levelShift` places an 8-bit level of this channel in the codec's 0x00RRGGBB.
 void ColourTranslator::BuildChannelValues(Channel& channel, int levelShift) {
     for (std::uint32_t level = 0; level < 256; ++level) {
-        channel.values[level] = bmp::ValueFor(*image_, level << levelShift, 0) & channel.mask;
+        channel.values[level] = bmp::ValueOfRgb(*image_, level << levelShift, 0) & channel.mask;
     }
 }
 
 TColor ColourTranslator::ColourOfByCodec(std::uint32_t value) const {
-    return SwapRedAndBlue(bmp::ColourOf(*image_, value));
+    return SwapRedAndBlue(bmp::RgbOfValue(*image_, value));
 }
 
 std::uint32_t ColourTranslator::ValueForByCodec(TColor colour, std::uint32_t previous) const {
-    return bmp::ValueFor(*image_, SwapRedAndBlue(colour), previous);
+    return bmp::ValueOfRgb(*image_, SwapRedAndBlue(colour), previous);
 }
 
 }  // namespace bmp

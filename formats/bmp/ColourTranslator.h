@@ -13,7 +13,7 @@ namespace bmp {
 // Translates between a bitmap's stored values and colours with tables built once per picture, so
 // that reading or writing one pixel costs a few table look-ups. The canvas, the display and the
 // fuzzer all translate through it. Every answer is the one of the per-value reference functions
-// (ColourOf and ValueFor in BmpImage.h); the tables only remember them.
+// (RgbOfValue and ValueOfRgb in BmpImage.h); the tables only remember them.
 class ColourTranslator {
   public:
     // `image` must outlive this object; its depth, palette and masks must not change.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "formats/png/PngErrors.h"
+#include "support/PictureLimits.h"
 
 namespace png::detail {
 namespace {
@@ -14,7 +15,7 @@ std::string Number(std::uint64_t value) {
 
 void CheckSize(const Image& image) {
     const std::uint64_t pixels = std::uint64_t{image.Width} * image.Height;
-    if (pixels == 0 || pixels > kMaxPixels) {
+    if (pixels == 0 || pixels > kMaxPicturePixels) {
         throw EUnwritable("Cannot write a PNG picture of " + Number(image.Width) + " x " +
                           Number(image.Height) + " pixels.");
     }

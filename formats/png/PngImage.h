@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/PictureLimits.h"
+
 // A PNG picture as stored: its colour type, bit depth, the chunks that say how its colours and
 // size are meant, its text, and one sample group per pixel. Everything needed to write back the
 // same picture after its pixels have moved. No Qt, and nothing of the PNG library, in here.
@@ -90,10 +92,6 @@ struct Image {
     std::vector<std::uint8_t> Pixels;
 };
 
-// The most pixels a decoded picture may have, as for BMP files: it keeps a lying header from
-// allocating gigabytes.
-constexpr std::uint64_t kMaxPixels = std::uint64_t{1} << 28;
-
 // Samples per pixel of a colour type (1 to 4).
 int SamplesPerPixel(ColourType colour);
 
@@ -126,12 +124,12 @@ constexpr std::size_t kHeadersBytes = 8 + 8 + 13 + 4;
 // png::Error for what these bytes show by themselves to be wrong, including a size that is
 // not positive or over `maxPixels`.
 HeaderSummary ReadHeaders(std::span<const std::uint8_t> fileStart,
-                          std::uint64_t maxPixels = kMaxPixels);
+                          std::uint64_t maxPixels = kMaxPicturePixels);
 
 // Decodes a whole PNG file held in memory, interlaced or not. Refuses (png::Error) a damaged
 // file, and a picture of more than `maxPixels` pixels before allocating for it; the chunks it
 // keeps are limited in size too. Throws std::bad_alloc when the memory runs out.
-Image Decode(std::span<const std::uint8_t> file, std::uint64_t maxPixels = kMaxPixels);
+Image Decode(std::span<const std::uint8_t> file, std::uint64_t maxPixels = kMaxPicturePixels);
 
 // The same for a whole file whose headers ReadHeaders has read already (with the cap wanted), so
 // they are not read a second time.

@@ -77,7 +77,10 @@ class TStoredGraphic : public TGraphic {
     void SaveToFile(const std::string& fileName) const override;
 
   protected:
-    void Keep(std::vector<std::uint8_t> bytes, std::int32_t width, std::int32_t height);
+    // Keeps every byte of the file with the size `measure` finds in them; `measure` throws for a
+    // file that is not of its kind, and nothing changes then.
+    void LoadMeasured(const std::string& fileName,
+                      PictureSize (*measure)(std::span<const std::uint8_t> file));
 
   private:
     std::int32_t width_ = 0;

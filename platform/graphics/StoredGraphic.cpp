@@ -2,10 +2,12 @@
 #include "platform/graphics/Graphics.h"
 #include "support/Exceptions.h"
 
-void TStoredGraphic::Keep(std::vector<std::uint8_t> bytes, std::int32_t width,
-                          std::int32_t height) {
-    width_ = width;
-    height_ = height;
+void TStoredGraphic::LoadMeasured(const std::string& fileName,
+                                  PictureSize (*measure)(std::span<const std::uint8_t> file)) {
+    std::vector<std::uint8_t> bytes = files::ReadWholeFile(fileName);
+    const PictureSize size = measure(bytes);
+    width_ = size.Width;
+    height_ = size.Height;
     bytes_ = std::move(bytes);
 }
 

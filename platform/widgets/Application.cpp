@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEventLoop>
 
+#include "platform/widgets/ApplicationHooks.h"
 #include "platform/widgets/ErrorReport.h"
 
 TApplication* Application = nullptr;
@@ -12,6 +13,8 @@ TApplication::TApplication(int& argc, char** argv) {
         ownQApplication_ = std::make_unique<QApplication>(argc, argv);
     }
     Application = this;
+    // The boxes and the handlers' guard reach the application only through these.
+    InstallApplicationHooks({[this] { return title_; }, [this] { HandleException(); }});
 }
 
 TApplication::~TApplication() {
@@ -22,6 +25,7 @@ TApplication::~TApplication() {
     mainForm_ = nullptr;
     if (Application == this) {
         Application = nullptr;
+        InstallApplicationHooks({});
     }
 }
 
@@ -35,6 +39,7 @@ void TApplication::SetTitle(const std::string& title) {
 void TApplication::AddForm(std::unique_ptr<TForm> form) {
     if (mainForm_ == nullptr) {
         mainForm_ = form.get();
+        mainForm_->SetOnWindowClosed([this] { Terminate(); });
     }
     forms_.push_back(std::move(form));
 }

@@ -12,7 +12,8 @@ class QApplication;
 class QEventLoop;
 
 // The one application object: the Qt application, the forms, the message loop and the error
-// report. Creating it sets the global Application; destroying it deletes its forms.
+// report. Creating it sets the global Application and installs its caption and error report as
+// the hooks of the layer below (ApplicationHooks.h); destroying it deletes its forms.
 class TApplication : public TObject {
   public:
     // Creates the QApplication, or uses the one that already exists (tests create their own).

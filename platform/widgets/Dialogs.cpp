@@ -3,13 +3,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "platform/widgets/Application.h"
+#include "platform/widgets/ApplicationHooks.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/MessageBoxes.h"
 
 void ShowMessage(const std::string& text) {
-    const std::string caption = Application != nullptr ? Application->Title() : std::string();
-    ExecCentredMessageBox(caption, text, QMessageBox::NoIcon, kNoticeObjectName);
+    ExecCentredMessageBox(ApplicationCaption(), text, QMessageBox::NoIcon, kNoticeObjectName);
 }
 
 TOpenDialog::TOpenDialog(TComponent* owner) : TComponent(owner) {}

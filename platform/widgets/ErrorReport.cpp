@@ -3,7 +3,7 @@
 #include <exception>
 #include <new>
 
-#include "platform/widgets/Application.h"
+#include "platform/widgets/ApplicationHooks.h"
 #include "platform/widgets/Dialogs.h"
 #include "platform/widgets/MessageBoxes.h"
 #include "support/Exceptions.h"
@@ -46,11 +46,11 @@ std::optional<std::string> ReportMessageOfCurrentException() {
 }
 
 void ReportCurrentException() {
-    if (Application != nullptr) {
-        Application->HandleException();
+    if (const auto& report = InstalledApplicationHooks().ReportCurrentException) {
+        report();
         return;
     }
     if (const auto message = ReportMessageOfCurrentException()) {
-        ShowErrorReport("", *message);
+        ShowErrorReport(ApplicationCaption(), *message);
     }
 }

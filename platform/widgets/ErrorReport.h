@@ -21,5 +21,5 @@ void ShowErrorReport(const std::string& caption, const std::string& message);
 std::optional<std::string> ReportMessageOfCurrentException();
 
 // Reports the exception being handled (call inside a catch block), with the message above. Goes
-// through the application's report when there is an application.
+// through the report the application installed (ApplicationHooks.h) when there is one.
 void ReportCurrentException();

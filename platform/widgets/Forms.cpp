@@ -7,7 +7,6 @@
 #include <QImageReader>
 #include <QTimer>
 
-#include "platform/widgets/Application.h"
 #include "platform/widgets/ErrorReport.h"
 #include "platform/widgets/FileDrops.h"
 #include "support/Exceptions.h"
@@ -177,7 +176,7 @@ void TForm::QueueCall(std::function<void()> call) {
 }
 
 void TForm::WindowClosed() {
-    if (Application != nullptr && Application->MainForm() == this) {
-        Application->Terminate();
+    if (onWindowClosed_) {
+        onWindowClosed_();
     }
 }

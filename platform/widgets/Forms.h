@@ -3,6 +3,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/widgets/Controls.h"
@@ -51,6 +52,10 @@ class TForm : public TControl {
     // is over, so a message it shows never keeps the drag's source waiting.
     TDropFilesEvent OnDropFiles;
 
+    // Runs whenever the window is closed; the application sets it on its main form to end its
+    // message loop, so a form need not know the application.
+    void SetOnWindowClosed(std::function<void()> hook) { onWindowClosed_ = std::move(hook); }
+
   private:
     friend class FormWindow;
     void WindowClosed();
@@ -59,4 +64,5 @@ class TForm : public TControl {
     TFormBorderStyle borderStyle_ = TFormBorderStyle::bsSizeable;
     TColor colour_ = clBtnFace;
     TFont font_;
+    std::function<void()> onWindowClosed_;
 };

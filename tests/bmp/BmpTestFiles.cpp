@@ -7,19 +7,12 @@
 #include <stdexcept>
 
 #include "formats/bmp/BmpErrors.h"
+#include "tests/support/FileBytes.h"
 
 namespace bmp::testing {
 
 std::filesystem::path DataDir() {
     return std::filesystem::path(TORVELLE_TEST_DATA) / "bmp";
-}
-
-std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("cannot open test file " + path.string());
-    }
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 bmp::Image DecodeFile(const std::filesystem::path& path) {

@@ -10,7 +10,6 @@
 namespace bmp::testing {
 
 std::filesystem::path DataDir();  // tests/data/bmp
-std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
 bmp::Image DecodeFile(const std::filesystem::path& path);
 
 // The .bmp files of one folder under tests/data/bmp, sorted by name.

@@ -103,11 +103,11 @@ TEST_P(ColourLawTest, WritingBackAColourJustReadChangesNothing) {
     const Image image = DecodeFile(DataDir() / GetParam());
     const ColourTranslator translator(image);
     for (std::uint32_t value : image.Values) {
-        const std::uint32_t colour = ColourOf(image, value);
+        const std::uint32_t colour = RgbOfValue(image, value);
         ASSERT_EQ(translator.RgbOf(value), colour);
-        const std::uint32_t back = ValueFor(image, colour, value);
+        const std::uint32_t back = ValueOfRgb(image, colour, value);
         ASSERT_EQ(translator.ValueFor(SwapRedAndBlue(colour), value), back);
-        ASSERT_EQ(ColourOf(image, back), colour);
+        ASSERT_EQ(RgbOfValue(image, back), colour);
         if (HasOneStoredValue(image, value)) {
             ASSERT_EQ(back, value) << "colour " << std::hex << colour;
         }
@@ -139,13 +139,13 @@ Image MaskedImage(std::uint16_t bits, ChannelMasks masks) {
 
 TEST(PaletteValueTest, TakesTheFirstEntryWithExactlyThatColour) {
     const Image image = PaletteImage({0x000000, 0x123456, 0xFFFFFF, 0x123456});
-    EXPECT_EQ(ValueFor(image, 0x123456, 0), 1u);
+    EXPECT_EQ(ValueOfRgb(image, 0x123456, 0), 1u);
     EXPECT_EQ(ColourTranslator(image).ValueFor(SwapRedAndBlue(0x123456), 3), 1u);
 }
 
 TEST(PaletteValueTest, AColourWithNoEntryTakesTheNearest) {
     const Image image = PaletteImage({0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00});
-    EXPECT_EQ(ValueFor(image, 0xF00A0A, 0), 2u);
+    EXPECT_EQ(ValueOfRgb(image, 0xF00A0A, 0), 2u);
     const ColourTranslator translator(image);
     EXPECT_EQ(translator.ValueFor(SwapRedAndBlue(0xF00A0A), 0), 2u);
     EXPECT_EQ(translator.ValueFor(SwapRedAndBlue(0x202020), 1), 0u);
@@ -171,7 +171,7 @@ TEST(PaletteValueTest, EveryEntryOfAFullPaletteIsFound) {
 
 TEST(PaletteValueTest, EntryOutsideThePaletteHasNoColour) {
     const Image image = PaletteImage({0x000000, 0xFFFFFF});
-    EXPECT_THROW(ColourOf(image, 2), EMalformed);
+    EXPECT_THROW(RgbOfValue(image, 2), EMalformed);
     EXPECT_THROW(ColourTranslator(image).ColourOf(2), EMalformed);
 }
 
@@ -182,26 +182,26 @@ TEST(PaletteValueTest, TranslatorRefusesAPaletteTheDepthCannotAddress) {
 
 TEST(MaskedValueTest, KeepsTheBitsOutsideTheColourChannels) {
     const Image image = MaskedImage(32, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000});
-    EXPECT_EQ(ValueFor(image, 0x123456, 0x80000000), 0x80123456u);
+    EXPECT_EQ(ValueOfRgb(image, 0x123456, 0x80000000), 0x80123456u);
     EXPECT_EQ(ColourTranslator(image).ValueFor(SwapRedAndBlue(0x123456), 0x80000000), 0x80123456u);
     const Image rgb16 = MaskedImage(16, {0x7C00, 0x03E0, 0x001F, 0});
-    EXPECT_EQ(ValueFor(rgb16, 0xFFFFFF, 0xFFFF), 0xFFFFu);
-    EXPECT_EQ(ValueFor(rgb16, 0x000000, 0xFFFF), 0x8000u);
+    EXPECT_EQ(ValueOfRgb(rgb16, 0xFFFFFF, 0xFFFF), 0xFFFFu);
+    EXPECT_EQ(ValueOfRgb(rgb16, 0x000000, 0xFFFF), 0x8000u);
 }
 
 TEST(MaskedValueTest, FiveSixFiveWhiteAndPrimaries) {
     const Image image = MaskedImage(16, {0xF800, 0x07E0, 0x001F, 0});
-    EXPECT_EQ(ColourOf(image, 0xFFFF), 0xFFFFFFu);
-    EXPECT_EQ(ColourOf(image, 0xF800), 0xFF0000u);
-    EXPECT_EQ(ColourOf(image, 0x07E0), 0x00FF00u);
-    EXPECT_EQ(ColourOf(image, 0x001F), 0x0000FFu);
-    EXPECT_EQ(ValueFor(image, 0xFF0000, 0), 0xF800u);
+    EXPECT_EQ(RgbOfValue(image, 0xFFFF), 0xFFFFFFu);
+    EXPECT_EQ(RgbOfValue(image, 0xF800), 0xFF0000u);
+    EXPECT_EQ(RgbOfValue(image, 0x07E0), 0x00FF00u);
+    EXPECT_EQ(RgbOfValue(image, 0x001F), 0x0000FFu);
+    EXPECT_EQ(ValueOfRgb(image, 0xFF0000, 0), 0xF800u);
 }
 
 TEST(MaskedValueTest, TwentyFourBitsStoreTheColourItself) {
     Image image = MaskedImage(24, {});
-    EXPECT_EQ(ColourOf(image, 0x123456), 0x123456u);
-    EXPECT_EQ(ValueFor(image, 0xFF123456, 7), 0x123456u);
+    EXPECT_EQ(RgbOfValue(image, 0x123456), 0x123456u);
+    EXPECT_EQ(ValueOfRgb(image, 0xFF123456, 7), 0x123456u);
 }
 
 }  // namespace

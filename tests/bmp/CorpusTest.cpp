@@ -8,6 +8,7 @@
 #include "formats/bmp/BmpErrors.h"
 #include "formats/bmp/BmpImage.h"
 #include "tests/bmp/BmpTestFiles.h"
+#include "tests/support/FileBytes.h"
 
 namespace bmp::testing {
 namespace {
@@ -128,8 +129,8 @@ void ExpectSamePicture(const Image& image, const Image& reference, int tolerance
     ASSERT_EQ(image.Height, reference.Height);
     int worst = 0;
     for (std::size_t i = 0; i < image.Values.size(); ++i) {
-        worst = std::max(worst, ChannelDistance(ColourOf(image, image.Values[i]),
-                                                ColourOf(reference, reference.Values[i])));
+        worst = std::max(worst, ChannelDistance(RgbOfValue(image, image.Values[i]),
+                                                RgbOfValue(reference, reference.Values[i])));
     }
     EXPECT_LE(worst, tolerance);
 }

@@ -18,8 +18,8 @@ void ExpectSameStoredPicture(const bmp::Image& actual, const bmp::Image& expecte
     ASSERT_EQ(actual.Values.size(), expected.Values.size());
     EXPECT_TRUE(actual.Values == expected.Values);
     for (std::size_t i = 0; i < expected.Values.size(); ++i) {
-        ASSERT_EQ(bmp::ColourOf(actual, actual.Values[i]),
-                  bmp::ColourOf(expected, expected.Values[i]))
+        ASSERT_EQ(bmp::RgbOfValue(actual, actual.Values[i]),
+                  bmp::RgbOfValue(expected, expected.Values[i]))
             << "pixel " << i;
     }
 }

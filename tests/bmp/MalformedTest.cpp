@@ -206,6 +206,42 @@ TEST(SignatureTest, RefusesFilesThatAreNotBitmaps) {
     EXPECT_THROW(Decode(file), EUnsupported);
 }
 
+// A short file is reported by where it ends, so the user can tell a cut download from a damaged
+// header.
+struct CutCase {
+    const char* Name;
+    BmpFields Fields;
+    std::size_t Length;
+    const char* Region;
+};
+
+const CutCase kCuts[] = {
+    {"InFileHeader", Small8Bit(), 10, "14-byte file header"},
+    {"InHeaderSizeField", Small8Bit(), 16, "bitmap header size field"},
+    {"InInfoHeader", Small8Bit(), 30, "40-byte bitmap header"},
+    {"InCoreHeader", WithHeader(Small8Bit(), 12), 20, "12-byte bitmap header"},
+    {"InMasksAfterHeader", Small16BitMasks(40), 14 + 40 + 6, "channel masks"},
+};
+
+class CutTest : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(CutTest, NamesTheRegionTheFileEndsIn) {
+    std::vector<std::uint8_t> file = BuildBmp(GetParam().Fields);
+    ASSERT_LT(GetParam().Length, file.size());
+    file.resize(GetParam().Length);
+    try {
+        Decode(file);
+        FAIL() << "a file cut after " << GetParam().Length << " bytes was decoded";
+    } catch (const ETruncated& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  std::string("The BMP file is cut short: it ends inside the ") +
+                      GetParam().Region + ".");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Regions, CutTest, ::testing::ValuesIn(kCuts),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 TEST(ErrorMessageTest, NamesWhatIsWrong) {
     BmpFields fields = Small8Bit();
     fields.BitCount = 30000;

@@ -44,7 +44,7 @@ void ExpectSameColours(const Image& image, const QImage& reference, int slack) {
     int worst = 0;
     for (std::int32_t y = 0; y < image.Height; ++y) {
         for (std::int32_t x = 0; x < image.Width; ++x) {
-            const std::uint32_t ours = ColourOf(image, image.At(x, y));
+            const std::uint32_t ours = RgbOfValue(image, image.At(x, y));
             const std::uint32_t theirs = reference.pixel(x, y) & 0xFFFFFF;
             worst = std::max(worst, ChannelDistance(ours, theirs));
         }
@@ -194,7 +194,7 @@ TEST_P(ReadBackTest, ImageMagickReadsEveryCopyWithOurColours) {
         const std::uint8_t* rgb = copy->data() + 3 * i;
         const std::uint32_t theirs =
             static_cast<std::uint32_t>(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
-        worst = std::max(worst, ChannelDistance(ColourOf(image, image.Values[i]), theirs));
+        worst = std::max(worst, ChannelDistance(RgbOfValue(image, image.Values[i]), theirs));
     }
     EXPECT_LE(worst, Slack(image));
 }

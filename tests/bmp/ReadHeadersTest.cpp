@@ -10,6 +10,7 @@
 #include "formats/bmp/BmpImage.h"
 #include "tests/bmp/BmpBuilder.h"
 #include "tests/bmp/BmpTestFiles.h"
+#include "tests/support/FileBytes.h"
 
 namespace bmp::testing {
 namespace {

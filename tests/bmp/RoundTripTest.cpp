@@ -7,16 +7,15 @@
 
 #include "formats/bmp/BmpErrors.h"
 #include "formats/bmp/BmpImage.h"
+#include "support/LittleEndian.h"
 #include "tests/bmp/BmpTestFiles.h"
 #include "tests/bmp/ImageAssertions.h"
+#include "tests/support/FileBytes.h"
 
 namespace bmp::testing {
 namespace {
 
-std::uint32_t U32At(const std::vector<std::uint8_t>& file, std::size_t at) {
-    return static_cast<std::uint32_t>(file[at] | file[at + 1] << 8 | file[at + 2] << 16 |
-                                      file[at + 3] << 24);
-}
+using little_endian::U32;
 
 // What the writer promises about the file itself: bottom-up, uncompressed, 40-byte header
 // unless an alpha mask needs the version 4 header.
@@ -24,10 +23,10 @@ void ExpectPlainLayout(const std::vector<std::uint8_t>& file, const Image& image
     ASSERT_GE(file.size(), 54u);
     EXPECT_EQ(file[0], 'B');
     EXPECT_EQ(file[1], 'M');
-    EXPECT_EQ(U32At(file, 2), file.size());
-    EXPECT_EQ(U32At(file, 14), image.Masks.Alpha != 0 ? 108u : 40u);
-    EXPECT_EQ(static_cast<std::int32_t>(U32At(file, 22)), image.Height);
-    const std::uint32_t compression = U32At(file, 30);
+    EXPECT_EQ(U32(file, 2), file.size());
+    EXPECT_EQ(U32(file, 14), image.Masks.Alpha != 0 ? 108u : 40u);
+    EXPECT_EQ(static_cast<std::int32_t>(U32(file, 22)), image.Height);
+    const std::uint32_t compression = U32(file, 30);
     EXPECT_TRUE(compression == 0 || compression == 3) << compression;
 }
 
@@ -50,16 +49,16 @@ TEST_P(CorpusRoundTripTest, PixelBytesMatchAnUncompressedOriginal) {
         GTEST_SKIP() << "compressed originals have no rows to compare";
     }
     const std::vector<std::uint8_t> written = Encode(image);
-    const std::uint32_t headerSize = U32At(original, 14);
-    const bool topDown = headerSize >= 16 && static_cast<std::int32_t>(U32At(original, 22)) < 0;
+    const std::uint32_t headerSize = U32(original, 14);
+    const bool topDown = headerSize >= 16 && static_cast<std::int32_t>(U32(original, 22)) < 0;
     const std::size_t bitsPerRow = static_cast<std::size_t>(image.Width) * image.BitsPerPixel;
     const std::size_t rowBytes = (bitsPerRow + 31) / 32 * 4;
     const std::size_t fullBytes = bitsPerRow / 8;
     const std::uint8_t lastMask = static_cast<std::uint8_t>(0xFF00 >> (bitsPerRow % 8));
     for (std::int32_t r = 0; r < image.Height; ++r) {
         const std::size_t fromRow = static_cast<std::size_t>(topDown ? image.Height - 1 - r : r);
-        const std::uint8_t* from = original.data() + U32At(original, 10) + fromRow * rowBytes;
-        const std::uint8_t* to = written.data() + U32At(written, 10) + r * rowBytes;
+        const std::uint8_t* from = original.data() + U32(original, 10) + fromRow * rowBytes;
+        const std::uint8_t* to = written.data() + U32(written, 10) + r * rowBytes;
         ASSERT_TRUE(std::equal(from, from + fullBytes, to)) << "row " << r;
         if (bitsPerRow % 8 != 0) {
             ASSERT_EQ(from[fullBytes] & lastMask, to[fullBytes] & lastMask) << "row " << r;
@@ -144,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LayoutRoundTripTest, ::testing::ValuesIn(kLayo
 TEST(RleRoundTripTest, CompressedFileIsWrittenUncompressedAtItsOwnDepth) {
     const Image rle = DecodeFile(DataDir() / "good/pal4rle.bmp");
     const std::vector<std::uint8_t> written = Encode(rle);
-    EXPECT_EQ(U32At(written, 30), 0u);
+    EXPECT_EQ(U32(written, 30), 0u);
     const Image again = Decode(written);
     EXPECT_EQ(again.BitsPerPixel, 4);
     EXPECT_EQ(again.LoadedCompression, Compression::None);

@@ -64,7 +64,7 @@ TEST_P(WriterFixtureTest, DecodesLikeImageMagick) {
     ASSERT_EQ(image.Height, reference.Height);
     for (std::int32_t y = 0; y < image.Height; ++y) {
         for (std::int32_t x = 0; x < image.Width; ++x) {
-            const std::uint32_t ours = ColourOf(image, image.At(x, y));
+            const std::uint32_t ours = RgbOfValue(image, image.At(x, y));
             const std::uint32_t theirs =
                 reference.Colours[static_cast<std::size_t>(y) * reference.Width + x];
             ASSERT_EQ(AtStoredPrecision(image, ours), AtStoredPrecision(image, theirs))

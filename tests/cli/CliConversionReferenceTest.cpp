@@ -48,7 +48,7 @@ QImage AsTheBmpReaderShows(const std::string& file) {
         for (int x = 0; x < image.Width; ++x) {
             const std::uint32_t value = image.At(x, y);
             const std::uint32_t opacity = alpha.Bits > 0 ? alpha.Widen(value) : 255;
-            shown.setPixel(x, y, opacity << 24 | bmp::ColourOf(image, value));
+            shown.setPixel(x, y, opacity << 24 | bmp::RgbOfValue(image, value));
         }
     }
     return shown;

@@ -19,6 +19,7 @@
 
 #include "files/FileIo.h"
 #include "tests/cli/CliRunner.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/SignalMidWrite.h"
 #include "tests/support/SpecialFiles.h"
 
@@ -47,10 +48,6 @@ std::set<std::string> NamesIn(const fs::path& folder) {
         names.insert(entry.path().filename().string());
     }
     return names;
-}
-
-std::vector<std::uint8_t> Bytes(const std::string& path) {
-    return files::ReadWholeFile(path);
 }
 
 // --- Special files as outputs ---------------------------------------------------------------
@@ -236,7 +233,7 @@ TEST_P(CliAsAnotherUser, WritesWhatAPlainOverwriteCouldAndKeepsTheFile) {
         EXPECT_NE(result.Err.find("Cannot create file " + output + ": " + c.ErrContains),
                   std::string::npos)
             << result.Err;
-        EXPECT_EQ(Bytes(output), Bytes(TestPicture("pal4-12.bmp")));
+        EXPECT_EQ(ReadBytes(output), ReadBytes(TestPicture("pal4-12.bmp")));
     }
 }
 
@@ -282,7 +279,7 @@ TEST_P(CliOverTheFileSizeLimit, FailsWithExitCode1AndKeepsTheOldOutput) {
               "torvelle-cli: Cannot create file " + (dir / "out.bmp") + ": File too large\n");
     EXPECT_EQ(NamesIn(dir.Path()), names);
     if (existed) {
-        EXPECT_EQ(Bytes(dir / "out.bmp"), Bytes(TestPicture("pal1-10.bmp")));
+        EXPECT_EQ(ReadBytes(dir / "out.bmp"), ReadBytes(TestPicture("pal1-10.bmp")));
     }
 }
 
@@ -328,7 +325,7 @@ TempFolder* CliInterrupted::inputs_ = nullptr;
 TEST_P(CliInterrupted, LeavesTheOldOutputOrTheWholeNewOneAndNothingElse) {
     const int signal = GetParam();
     const std::string input = *inputs_ / "large.bmp";
-    const std::vector<std::uint8_t> oldOutput = Bytes(TestPicture("pal1-10.bmp"));
+    const std::vector<std::uint8_t> oldOutput = ReadBytes(TestPicture("pal1-10.bmp"));
     for (int attempt = 0; attempt < 5; ++attempt) {
         const TempFolder dir;
         const std::string output = dir / "out.bmp";
@@ -342,7 +339,7 @@ TEST_P(CliInterrupted, LeavesTheOldOutputOrTheWholeNewOneAndNothingElse) {
         }
         EXPECT_EQ(process.Ended(sent.WaitStatus).ExitCode, 128 + signal);
         EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"out.bmp"});
-        const std::vector<std::uint8_t> now = Bytes(output);
+        const std::vector<std::uint8_t> now = ReadBytes(output);
         EXPECT_TRUE(now == oldOutput || now.size() == fs::file_size(input))
             << "out.bmp has " << now.size() << " bytes, neither the old file nor the new one";
         return;

@@ -9,6 +9,7 @@
 #include "files/FileIo.h"
 #include "formats/png/PngImage.h"
 #include "tests/cli/CliRunner.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/PngAssertions.h"
 #include "tests/support/PngFixtures.h"
 
@@ -17,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 png::Image DecodePng(const std::string& file) {
-    return png::Decode(files::ReadWholeFile(file));
+    return png::Decode(ReadBytes(file));
 }
 
 TEST(PngFrames, AreWrittenAsPngAndMatchScrambleAtEachStep) {
@@ -107,9 +108,7 @@ TEST(Jobs, AnyNumberOfJobsWritesTheSameFilesAndTellsTheSameFailures) {
         EXPECT_EQ(many.Err, one.Err);
         ASSERT_EQ(FileNames(folder), FileNames(dir / "one"));
         for (const std::string& name : FileNames(folder)) {
-            EXPECT_EQ(files::ReadWholeFile(folder + "/" + name),
-                      files::ReadWholeFile(dir / ("one/" + name)))
-                << name;
+            EXPECT_EQ(ReadBytes(folder + "/" + name), ReadBytes(dir / ("one/" + name))) << name;
         }
     }
     // The failures are told in the order of the inputs.

@@ -12,6 +12,7 @@
 #include "files/FileIo.h"
 #include "formats/png/PngImage.h"
 #include "tests/cli/CliRunner.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/PictureReference.h"
 #include "tests/support/PngAssertions.h"
 #include "tests/support/PngFixtures.h"
@@ -21,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 png::Image DecodePng(const std::string& file) {
-    return png::Decode(files::ReadWholeFile(file));
+    return png::Decode(ReadBytes(file));
 }
 
 // The pixels after `count` steps, moved one step at a time by the plain reference map.
@@ -58,7 +59,7 @@ TEST_P(PngThroughTheCli, ScrambleMovesEveryPixelAndKeepsTypeDepthAndChunks) {
     ASSERT_EQ(result.ExitCode, 0) << result.Err;
     EXPECT_EQ(result.Err, "");
 
-    const std::vector<std::uint8_t> written = files::ReadWholeFile(dir / "s.png");
+    const std::vector<std::uint8_t> written = ReadBytes(dir / "s.png");
     EXPECT_FALSE(png::ReadHeaders(written).Interlaced);
     png::Image expected = original;
     expected.Pixels = MovedByReference(original, 5);

@@ -12,24 +12,21 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
 #include "engine/grid/PixelGrid.h"
 #include "engine/grid/ToralMap.h"
 #include "files/FileIo.h"
+#include "tests/support/FileBytes.h"
 
 extern char** environ;
 
 namespace {
 
 std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    const std::vector<std::uint8_t> bytes = ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // The command line that runs torvelle-cli as `options` ask: under `ulimit -f` through a shell,

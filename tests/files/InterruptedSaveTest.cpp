@@ -16,6 +16,7 @@
 #include "files/OutputWrites.h"
 #include "files/SaveFailure.h"
 #include "support/Exceptions.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SignalMidWrite.h"
 

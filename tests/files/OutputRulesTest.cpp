@@ -18,6 +18,7 @@
 
 #include "files/FileIo.h"
 #include "support/Exceptions.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/SpecialFiles.h"
 

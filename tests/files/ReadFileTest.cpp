@@ -9,6 +9,7 @@
 
 #include "files/FileIo.h"
 #include "support/Exceptions.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ScratchFolder.h"
 
 using namespace files;

@@ -20,10 +20,12 @@
 #include "formats/PictureConversion.h"
 #include "formats/SquarePictureFile.h"
 #include "formats/bmp/BmpFormat.h"
+#include "support/LittleEndian.h"
 #include "support/Parallel.h"
 #include "tests/bmp/BmpBuilder.h"
 #include "tests/bmp/BmpTestFiles.h"
 #include "tests/bmp/WriterFixtures.h"
+#include "tests/support/FileBytes.h"
 
 namespace formats {
 namespace {
@@ -62,12 +64,6 @@ Outcome OutcomeOf(Run run) {
 // A name of its own for each running test: CTest runs the cases side by side.
 fs::path TempFile(const std::string& name) {
     return fs::path(::testing::TempDir()) / (std::to_string(::getpid()) + "-" + name);
-}
-
-void WriteAll(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
 }
 
 // What `scramble` wrote before it learned to move pixels in the file's own rows.
@@ -230,21 +226,15 @@ std::vector<std::uint8_t> Squared(std::vector<std::uint8_t> bytes) {
     if (bytes.size() < 26) {
         return bytes;
     }
-    const bool core = bytes[14] == 12 && bytes[15] == 0 && bytes[16] == 0 && bytes[17] == 0;
+    const bool core = little_endian::U32(bytes, 14) == 12;
     if (core) {
-        bytes[18] = bytes[20];
-        bytes[19] = bytes[21];
+        little_endian::Put16(bytes, 18, little_endian::U16(bytes, 20));
         return bytes;
     }
-    std::int32_t height = 0;
-    for (int i = 3; i >= 0; --i) {
-        height = static_cast<std::int32_t>(static_cast<std::uint32_t>(height) << 8 | bytes[22 + i]);
-    }
+    const std::int32_t height = little_endian::I32(bytes, 22);
     const auto width =
         static_cast<std::uint32_t>(height < 0 ? -static_cast<std::int64_t>(height) : height);
-    for (int i = 0; i < 4; ++i) {
-        bytes[18 + i] = static_cast<std::uint8_t>(width >> (8 * i));
-    }
+    little_endian::Put32(bytes, 18, width);
     return bytes;
 }
 
@@ -261,14 +251,14 @@ std::vector<Input> Inputs() {
     std::vector<Input> inputs;
     for (const bmp::testing::WriterFixture& fixture : bmp::testing::WriterFixtures()) {
         inputs.push_back({"writers_" + bmp::testing::CaseName(fixture.File),
-                          bmp::testing::ReadBytes(bmp::testing::WritersDir() / fixture.File)});
+                          ReadBytes(bmp::testing::WritersDir() / fixture.File)});
     }
     for (MadeFile& made : MadeFiles()) {
         inputs.push_back({"made_" + made.Name, std::move(made.Bytes)});
     }
     for (const std::string folder : {"good", "questionable", "bad", "regressions"}) {
         for (const std::string& name : bmp::testing::BmpFilesIn(folder)) {
-            const auto bytes = bmp::testing::ReadBytes(bmp::testing::DataDir() / folder / name);
+            const auto bytes = ReadBytes(bmp::testing::DataDir() / folder / name);
             inputs.push_back(
                 {"squared_" + bmp::testing::CaseName(folder + "/" + name), Squared(bytes)});
         }
@@ -281,7 +271,7 @@ class FileRowsDifferential : public ::testing::TestWithParam<Input> {
     void TearDown() override { fs::remove(TempFile("in.bmp")); }
     std::string WriteInput() const {
         const fs::path path = TempFile("in.bmp");
-        WriteAll(path, GetParam().Bytes);
+        WriteBytes(path, GetParam().Bytes);
         return path.string();
     }
 };
@@ -346,7 +336,7 @@ TEST(FileRowsThreads, AnyNumberOfThreadsWritesTheSameFile) {
     const fs::path input = TempFile("threads.bmp");
     for (int bits : {1, 4, 24}) {
         SCOPED_TRACE("bits " + std::to_string(bits));
-        WriteAll(input, BuildBmp(Square(301, bits)));
+        WriteBytes(input, BuildBmp(Square(301, bits)));
         const Outcome one = MovingRoad(input.string(), 7, 1);
         ASSERT_TRUE(one.Error.empty()) << one.Error;
         EXPECT_EQ(one, DecodingRoad(input.string(), 7));

@@ -51,7 +51,7 @@ class CanvasLayout : public ::testing::TestWithParam<PixelLayout> {
 TEST_P(CanvasLayout, ReadsTheColourTheCodecGivesEachValue) {
     for (std::int32_t y = 0; y < Image().Height; ++y) {
         for (std::int32_t x = 0; x < Image().Width; ++x) {
-            ASSERT_EQ(canvas_.GetPixel(x, y), ToTColor(bmp::ColourOf(Image(), Value(x, y))))
+            ASSERT_EQ(canvas_.GetPixel(x, y), ToTColor(bmp::RgbOfValue(Image(), Value(x, y))))
                 << "at " << x << "," << y << " value " << Value(x, y);
         }
     }
@@ -81,7 +81,7 @@ TEST_P(CanvasLayout, StoresTheValueTheCodecChooses) {
         const std::int32_t y = static_cast<std::int32_t>(i * 11 % original.Height);
         const std::uint32_t previous = Value(x, y);
         canvas_.SetPixel(x, y, colours[i]);
-        ASSERT_EQ(Value(x, y), bmp::ValueFor(original, ToRgb(colours[i]), previous))
+        ASSERT_EQ(Value(x, y), bmp::ValueOfRgb(original, ToRgb(colours[i]), previous))
             << "colour " << std::hex << colours[i] << " over " << previous;
     }
 }

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 #include "platform/graphics/IconFormat.h"
 #include "platform/graphics/MetafileFormat.h"
 #include "support/Exceptions.h"
+#include "support/LittleEndian.h"
 #include "tests/support/FixtureFiles.h"
 
 namespace {
@@ -80,8 +82,13 @@ std::string RefusedName(const ::testing::TestParamInfo<RefusedCase>& info) {
 // Sets a little-endian 16- or 32-bit field of a fixture.
 std::vector<std::uint8_t> With(std::vector<std::uint8_t> file, std::size_t at, std::uint32_t value,
                                int bytes) {
-    for (int i = 0; i < bytes; ++i) {
-        file.at(at + i) = static_cast<std::uint8_t>(value >> (8 * i));
+    if (at + static_cast<std::size_t>(bytes) > file.size()) {
+        throw std::out_of_range("the field lies past the end of the fixture");
+    }
+    if (bytes == 2) {
+        little_endian::Put16(file, at, static_cast<std::uint16_t>(value));
+    } else {
+        little_endian::Put32(file, at, value);
     }
     return file;
 }

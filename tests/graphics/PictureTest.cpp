@@ -7,6 +7,7 @@
 
 #include "platform/graphics/Graphics.h"
 #include "support/Exceptions.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/FixtureFiles.h"
 #include "tests/support/ScratchFolder.h"
 

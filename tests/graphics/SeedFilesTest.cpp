@@ -10,6 +10,7 @@
 #include "platform/graphics/IconFormat.h"
 #include "platform/graphics/MetafileFormat.h"
 #include "support/Exceptions.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {

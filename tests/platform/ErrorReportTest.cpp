@@ -130,6 +130,34 @@ TEST_P(HandleExceptionTest, ReportsThroughTheErrorReport) {
 INSTANTIATE_TEST_SUITE_P(Thrown, HandleExceptionTest, ::testing::ValuesIn(kHandledCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A box shown once the application is gone must not reach back into it: the hooks it installed go
+// with it, so the notice and the report have no caption and the report still shows the failure.
+TEST(NoApplication, BoxesShownAfterTheApplicationWentHaveNoCaption) {
+    {
+        int argc = 1;
+        char name[] = "platform_test";
+        char* argv[] = {name, nullptr};
+        TApplication gone(argc, argv);
+        gone.SetTitle("Torvelle");
+    }
+    modal::MessageBoxSeen notice;
+    auto noticeAnswer = modal::AcceptMessageBox(&notice);
+    ShowMessage("Torvelle completed");
+    ASSERT_TRUE(noticeAnswer.Done());
+    modal::MessageBoxSeen report;
+    auto reportAnswer = modal::AcceptMessageBox(&report);
+    try {
+        throw Exception("Boom");
+    } catch (...) {
+        ReportCurrentException();
+    }
+    ASSERT_TRUE(reportAnswer.Done());
+    EXPECT_EQ(notice.Caption, "");
+    EXPECT_EQ(report.Caption, "");
+    EXPECT_EQ(report.Text, "Boom.");
+    EXPECT_EQ(report.Icon, QMessageBox::Critical);
+}
+
 using ButtonHandlerTest = ApplicationFixture;
 
 TEST_F(ButtonHandlerTest, HandlerExceptionIsReportedAndTheLoopCarriesOn) {
@@ -153,6 +181,7 @@ TEST_F(ButtonHandlerTest, HandlerExceptionIsReportedAndTheLoopCarriesOn) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
         seen.Text = box->text().toStdString();
+        seen.Caption = box->windowTitle().toStdString();
         box->buttons().first()->click();
         QTimer::singleShot(0, closing->Widget(), [closing] {
             static_cast<QAbstractButton*>(closing->Widget())->click();
@@ -164,6 +193,7 @@ TEST_F(ButtonHandlerTest, HandlerExceptionIsReportedAndTheLoopCarriesOn) {
 
     ASSERT_TRUE(answer.Done());
     EXPECT_EQ(seen.Text, "'abc' is not a valid integer value.");
+    EXPECT_EQ(seen.Caption, "Torvelle");
     EXPECT_EQ(closingClicks, 1);
     EXPECT_FALSE(reportOpenWhenClosing);
     EXPECT_TRUE(App().Terminated());

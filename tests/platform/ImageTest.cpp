@@ -1,7 +1,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "platform/widgets/Forms.h"
 #include "platform/widgets/PaintPacer.h"
 #include "support/Exceptions.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/FixtureFiles.h"
 #include "tests/support/PaintCounter.h"
 
@@ -49,12 +49,6 @@ bmp::Image PatternImage(int width, int height) {
         }
     }
     return image;
-}
-
-void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
 }
 
 class ImageFixture : public ::testing::Test {

@@ -1,15 +1,15 @@
 // The chunks that say how colours and sizes are meant, and the text, as the files carry them.
 #include <gtest/gtest.h>
 
-#include "files/FileIo.h"
 #include "formats/png/PngImage.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/PngAssertions.h"
 #include "tests/support/PngFixtures.h"
 
 namespace {
 
 png::Image Fixture(const std::string& name) {
-    return png::Decode(files::ReadWholeFile(PngFixturePath(name)));
+    return png::Decode(ReadBytes(PngFixturePath(name)));
 }
 
 TEST(PngChunks, GammaChromaticitiesAndPlainText) {

@@ -2,8 +2,8 @@
 // back a file that reads the same, without interlacing.
 #include <gtest/gtest.h>
 
-#include "files/FileIo.h"
 #include "formats/png/PngImage.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/PngAssertions.h"
 #include "tests/support/PngFixtures.h"
 
@@ -13,7 +13,7 @@ class PngFixtureFiles : public testing::TestWithParam<PngFixture> {};
 
 TEST_P(PngFixtureFiles, ReadsTheSamplesTheFileHolds) {
     const PngFixture& fixture = GetParam();
-    const auto file = files::ReadWholeFile(PngFixturePath(fixture.File));
+    const auto file = ReadBytes(PngFixturePath(fixture.File));
     const png::HeaderSummary headers = png::ReadHeaders(file);
     EXPECT_EQ(headers.Interlaced, fixture.Interlaced);
 
@@ -29,7 +29,7 @@ TEST_P(PngFixtureFiles, ReadsTheSamplesTheFileHolds) {
 }
 
 TEST_P(PngFixtureFiles, WritesBackTheSamePictureWithoutInterlacing) {
-    const png::Image image = png::Decode(files::ReadWholeFile(PngFixturePath(GetParam().File)));
+    const png::Image image = png::Decode(ReadBytes(PngFixturePath(GetParam().File)));
     const std::vector<std::uint8_t> written = png::Encode(image);
     EXPECT_FALSE(png::ReadHeaders(written).Interlaced);
     ExpectSamePng(png::Decode(written), image);

@@ -5,9 +5,9 @@
 #include <ostream>
 #include <string>
 
-#include "files/FileIo.h"
 #include "formats/png/PngErrors.h"
 #include "formats/png/PngImage.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/LargestAllocation.h"
 #include "tests/support/PngFixtures.h"
 
@@ -26,7 +26,7 @@ void PrintTo(const MalformedCase& malformed, std::ostream* out) {
 class PngMalformed : public testing::TestWithParam<MalformedCase> {};
 
 TEST_P(PngMalformed, IsRefusedWithAMessage) {
-    const auto file = files::ReadWholeFile(PngFixturePath(GetParam().File));
+    const auto file = ReadBytes(PngFixturePath(GetParam().File));
     try {
         png::Decode(file);
         FAIL() << "decoded";
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.Name); });
 
 std::vector<std::uint8_t> FixtureBytes(const std::string& name) {
-    return files::ReadWholeFile(PngFixturePath(name));
+    return ReadBytes(PngFixturePath(name));
 }
 
 TEST(PngHeaders, TellTheSizeFromTheFirstBytesAlone) {

@@ -11,6 +11,7 @@
 
 #include "tests/shell/support/FormFixture.h"
 #include "tests/shell/support/TestPictures.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/LargestAllocation.h"
 
 using testpictures::DistinctColours;
@@ -68,7 +69,7 @@ class SaveByTheRules : public FormFixture {
     }
 
     bool HoldsTheShownPicture(const std::string& path) {
-        return SameColours(Scrambled(loaded, 1), bmp::Decode(testpictures::ReadFile(path)));
+        return SameColours(Scrambled(loaded, 1), bmp::Decode(ReadBytes(path)));
     }
 
     const bmp::Image loaded = DistinctColours(8, 8);

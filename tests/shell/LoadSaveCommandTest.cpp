@@ -17,6 +17,7 @@
 #include "tests/shell/support/FormFixture.h"
 #include "tests/shell/support/TestPictures.h"
 #include "tests/support/AddressSpace.h"
+#include "tests/support/FileBytes.h"
 
 using testpictures::DistinctColours;
 using testpictures::Scrambled;
@@ -71,7 +72,7 @@ TEST_P(LoadRefusesFile, ShowsItsNoticeAndChangesNothing) {
     const RefusedFile& refused = GetParam();
     const std::string path = PathOf(refused.FileName);
     if (refused.Content != nullptr) {
-        testpictures::WriteFile(path, refused.Content());
+        WriteBytes(path, refused.Content());
     }
 
     Load(path);
@@ -158,7 +159,7 @@ class LoadPixellessOverPicture : public LoadOverScrambledPicture,
 
 TEST_P(LoadPixellessOverPicture, ReportsAndPutsBackPictureLabelsAndGrid) {
     const std::string path = PathOf(GetParam().FileName);
-    testpictures::WriteFile(path, GetParam().Content());
+    WriteBytes(path, GetParam().Content());
 
     Load(path);
 
@@ -178,7 +179,7 @@ class LoadPixellessFirst : public FormFixture,
 
 TEST_P(LoadPixellessFirst, ReportsAndLeavesTheFormEmpty) {
     const std::string path = PathOf(GetParam().FileName);
-    testpictures::WriteFile(path, GetParam().Content());
+    WriteBytes(path, GetParam().Content());
 
     Load(path);
 
@@ -291,7 +292,7 @@ TEST_F(LoadCommand, LargerPictureLoadsWholeAndLabelsShowItsSize) {
     std::vector<std::uint32_t> middle;
     for (int y : {499, 500}) {
         for (int x : {499, 500}) {
-            middle.push_back(bmp::ColourOf(loaded, loaded.At(x, y)));
+            middle.push_back(bmp::RgbOfValue(loaded, loaded.At(x, y)));
         }
     }
     EXPECT_THAT(middle, ::testing::Contains(centreShown));
@@ -344,7 +345,7 @@ TEST_F(SaveCommand, UnderPngNameWritesBitmapOfTheLoadedDepth) {
     const std::string path = PathOf("scrambled.png");
     SaveAs(path);
 
-    const bmp::Image saved = bmp::Decode(testpictures::ReadFile(path));
+    const bmp::Image saved = bmp::Decode(ReadBytes(path));
     EXPECT_EQ(saved.BitsPerPixel, 8);
     EXPECT_EQ(saved.Palette, loaded.Palette);
     EXPECT_TRUE(SameColours(Scrambled(loaded, 5), saved));
@@ -357,7 +358,7 @@ TEST_F(SaveCommand, ReplacesAnExistingFileWithoutAsking) {
     Load(path);
     RunWith("1");
     SaveAs(path);
-    EXPECT_TRUE(SameColours(Scrambled(loaded, 1), bmp::Decode(testpictures::ReadFile(path))));
+    EXPECT_TRUE(SameColours(Scrambled(loaded, 1), bmp::Decode(ReadBytes(path))));
     EXPECT_EQ(user->Messages().size(), 1u);
 }
 

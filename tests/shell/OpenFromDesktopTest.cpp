@@ -13,6 +13,7 @@
 #include "shell/Startup.h"
 #include "tests/shell/support/FormFixture.h"
 #include "tests/shell/support/TestPictures.h"
+#include "tests/support/FileBytes.h"
 
 using testpictures::DistinctColours;
 using testpictures::Scrambled;
@@ -128,7 +129,7 @@ class OpenFile : public OpeningFixture,
 TEST_P(OpenFile, SaysAndShowsWhatLoadImageDoes) {
     const auto& [file, way] = GetParam();
     const std::string path = PathOf(file.FileName);
-    testpictures::WriteFile(path, file.Content());
+    WriteBytes(path, file.Content());
 
     OpenBy(way, {path});
 

@@ -9,11 +9,11 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/shell/realwindow/RealProgram.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
@@ -69,10 +69,7 @@ class RealWindowStartedWithFiles : public RealWindow,
     }
 
     void Write(const std::string& name, const bmp::Image& picture) {
-        const std::vector<std::uint8_t> bytes = bmp::Encode(picture);
-        std::ofstream(folder / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
+        WriteBytes(folder / name, bmp::Encode(picture));
     }
 
     // The colour at `x`, `y` of the picture area.

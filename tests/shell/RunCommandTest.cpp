@@ -70,7 +70,7 @@ TEST_F(RunCommand, MainRoadScramblesShowsNoticeResetsAndSavesWhatIsShown) {
     const bmp::Image scrambled = Scrambled(loaded, 5);
     EXPECT_TRUE(SameColours(scrambled, Shown()));
     EXPECT_EQ(form->Image1->DisplayImage().pixel(10, 20) & 0xFFFFFFu,
-              bmp::ColourOf(scrambled, scrambled.At(10, 20)));
+              bmp::RgbOfValue(scrambled, scrambled.At(10, 20)));
 
     const std::string saved = PathOf("saved.bmp");
     user->ChooseFile(saved);

@@ -10,6 +10,7 @@
 #include "platform/graphics/Graphics.h"
 #include "tests/shell/support/FormFixture.h"
 #include "tests/shell/support/TestPictures.h"
+#include "tests/support/FileBytes.h"
 
 using testpictures::DistinctColours;
 using testpictures::Scrambled;
@@ -65,7 +66,7 @@ TEST_F(RunInterrupted, RefusedLoadDuringRunLetsTheRunFinish) {
     const bmp::Image loaded = DistinctColours(10, 10);
     Load(WritePicture("picture.bmp", loaded));
     const std::string iconPath = PathOf("picture.ico");
-    testpictures::WriteFile(iconPath, testpictures::IconFile(10));
+    WriteBytes(iconPath, testpictures::IconFile(10));
     DuringNextRun([&] { Load(iconPath); });
 
     RunWith("7");
@@ -130,7 +131,7 @@ TEST_F(RunInterrupted, NestedSaveWritesThePictureAsItIsMidRun) {
     RunWith("3");
 
     ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(savedPath)));
-    const bmp::Image saved = bmp::Decode(testpictures::ReadFile(savedPath));
+    const bmp::Image saved = bmp::Decode(ReadBytes(savedPath));
     EXPECT_TRUE(SameColours(shownWhenSaving, saved));
     EXPECT_FALSE(SameColours(loaded, saved)) << "column 0 was already painted";
     EXPECT_TRUE(SameColours(Scrambled(loaded, 3), Shown()));

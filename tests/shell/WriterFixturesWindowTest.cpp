@@ -10,6 +10,7 @@
 #include "tests/bmp/WriterFixtures.h"
 #include "tests/shell/support/FormFixture.h"
 #include "tests/shell/support/TestPictures.h"
+#include "tests/support/FileBytes.h"
 
 using bmp::testing::WriterFixture;
 using testpictures::Scrambled;
@@ -29,7 +30,8 @@ class WriterFileInWindow : public FormFixture, public ::testing::WithParamInterf
         ASSERT_EQ(display.height(), picture.Height);
         for (std::int32_t y = 0; y < picture.Height; ++y) {
             for (std::int32_t x = 0; x < picture.Width; ++x) {
-                ASSERT_EQ(display.pixel(x, y) & 0xFFFFFFu, bmp::ColourOf(picture, picture.At(x, y)))
+                ASSERT_EQ(display.pixel(x, y) & 0xFFFFFFu,
+                          bmp::RgbOfValue(picture, picture.At(x, y)))
                     << "at " << x << ", " << y;
             }
         }
@@ -53,7 +55,7 @@ TEST_P(WriterFileInWindow, LoadsRunsExactlyAndSavesAtItsDepth) {
 
     const std::string saved = PathOf("saved.bmp");
     SaveAs(saved);
-    const bmp::Image reread = bmp::Decode(testpictures::ReadFile(saved));
+    const bmp::Image reread = bmp::Decode(ReadBytes(saved));
     EXPECT_EQ(reread.BitsPerPixel, loaded.BitsPerPixel);
     EXPECT_EQ(reread.Palette, loaded.Palette);
     EXPECT_EQ(reread.Values, loaded.Values);

@@ -3,26 +3,10 @@
 #include <cstdint>
 #include <vector>
 
-// Small icon and metafile files built byte by byte, so each test shows the field it is about.
-class ByteWriter {
-  public:
-    ByteWriter& U8(std::uint8_t value) {
-        bytes_.push_back(value);
-        return *this;
-    }
-    ByteWriter& U16(std::uint16_t value) { return U8(value & 0xFF).U8(value >> 8); }
-    ByteWriter& U32(std::uint32_t value) { return U16(value & 0xFFFF).U16(value >> 16); }
-    ByteWriter& I16(std::int16_t value) { return U16(static_cast<std::uint16_t>(value)); }
-    ByteWriter& I32(std::int32_t value) { return U32(static_cast<std::uint32_t>(value)); }
-    ByteWriter& Zeros(std::size_t count) {
-        bytes_.insert(bytes_.end(), count, 0);
-        return *this;
-    }
-    std::vector<std::uint8_t> Bytes() const { return bytes_; }
+#include "support/LittleEndian.h"
+#include "tests/support/ByteWriter.h"
 
-  private:
-    std::vector<std::uint8_t> bytes_;
-};
+// Small icon and metafile files built byte by byte, so each test shows the field it is about.
 
 struct IconEntry {
     std::uint8_t width = 16;
@@ -65,7 +49,7 @@ inline std::vector<std::uint8_t> WmfFile(const WmfBox& box) {
     const std::vector<std::uint8_t> words = header.Bytes();
     std::uint16_t checksum = 0;
     for (std::size_t at = 0; at < words.size(); at += 2) {
-        checksum ^= static_cast<std::uint16_t>(words[at] | (words[at + 1] << 8));
+        checksum ^= little_endian::U16(words, at);
     }
     header.U16(checksum);
     // Standard header: disk metafile, 9 words, version 3, 12 words in all, no objects.

@@ -1,14 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 // A fresh folder for one test's files, removed with everything in it afterwards.
 class ScratchFolder {
@@ -43,20 +39,3 @@ class ScratchFolder {
   private:
     std::filesystem::path path_;
 };
-
-inline void WriteBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write " + fileName);
-    }
-}
-
-inline std::vector<std::uint8_t> ReadBytes(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("cannot read " + fileName);
-    }
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}

@@ -82,8 +82,8 @@ std::vector<std::string> FormFixture::MessageTexts() const {
     std::string first;
     for (std::int32_t y = 0; y < expected.Height; ++y) {
         for (std::int32_t x = 0; x < expected.Width; ++x) {
-            const std::uint32_t want = bmp::ColourOf(expected, expected.At(x, y));
-            const std::uint32_t got = bmp::ColourOf(actual, actual.At(x, y));
+            const std::uint32_t want = bmp::RgbOfValue(expected, expected.At(x, y));
+            const std::uint32_t got = bmp::RgbOfValue(actual, actual.At(x, y));
             if (want != got && wrong++ == 0) {
                 // A stream rather than a chain of + on strings, which GCC 12 wrongly takes for
                 // an overlapping copy (-Wrestrict) once inlined here.

@@ -1,9 +1,6 @@
 #include "tests/shell/support/TestPictures.h"
 
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
-
+#include "tests/support/FileBytes.h"
 #include "tests/support/FixtureFiles.h"
 #include "tests/support/PictureReference.h"
 
@@ -61,25 +58,8 @@ std::vector<std::uint8_t> EnhancedMetafileFile(std::int32_t frameHundredthsOfMm)
     return EmfFile({}, {0, 0, frameHundredthsOfMm, frameHundredthsOfMm});
 }
 
-void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out) {
-        throw std::runtime_error("cannot write test file " + path);
-    }
-}
-
 void WriteBmp(const std::string& path, const bmp::Image& picture) {
-    WriteFile(path, bmp::Encode(picture));
-}
-
-std::vector<std::uint8_t> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error("cannot read test file " + path);
-    }
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    WriteBytes(path, bmp::Encode(picture));
 }
 
 }  // namespace testpictures

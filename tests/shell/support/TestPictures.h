@@ -29,8 +29,6 @@ std::vector<std::uint8_t> MetafileFile(std::int16_t side);
 // `frameHundredthsOfMm` square.
 std::vector<std::uint8_t> EnhancedMetafileFile(std::int32_t frameHundredthsOfMm);
 
-void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 void WriteBmp(const std::string& path, const bmp::Image& picture);
-std::vector<std::uint8_t> ReadFile(const std::string& path);
 
 }  // namespace testpictures
