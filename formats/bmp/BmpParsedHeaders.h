@@ -21,7 +21,7 @@ struct ParsedHeaders {
 
 // ReadHeaders, keeping what it read.
 ParsedHeaders ParseHeaders(std::span<const std::uint8_t> fileStart,
-                           std::uint64_t maxPixels = kMaxPixels);
+                           std::uint64_t maxPixels = kMaxPicturePixels);
 
 // Decode and ReadRows of a whole file whose headers ParseHeaders has read already: the same
 // results and errors, from the palette on.
