@@ -103,22 +103,11 @@ CLI::App* AddScrambleCommand(CLI::App& app, const std::string& name, const std::
     return command;
 }
 
-// "frame_000000.bmp, frame_000001.bmp, ... (or .png)": the first format written, then the others.
-std::string FrameNamesExample(const std::vector<std::string>& names) {
-    std::string example =
-        "frame_000000." + names.front() + ", frame_000001." + names.front() + ", ...";
-    std::vector<std::string> others;
-    for (auto other = names.begin() + 1; other != names.end(); ++other) {
-        others.push_back("." + *other);
-    }
-    return others.empty() ? example : example + " (or " + Listed(others, " or ") + ")";
-}
-
 CLI::App* AddFramesCommand(CLI::App& app, FramesOptions& options) {
     const std::vector<std::string> names = WrittenNames();
     CLI::App* command = app.add_subcommand(
         "frames", "Write the picture after 0, K, 2K, ... up to COUNT iterations as " +
-                      FrameNamesExample(names) + " in DIR");
+                      FrameNamesExample() + " in DIR");
     AddCountOption(*command, options.Count, "Iterations to go through");
     command->add_option("--every", options.Every, "Iterations between frames (default 1)")
         ->check(CountRange(1))

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "cli/FramesJob.h"
 #include "formats/FormatTable.h"
 
 namespace cli {
@@ -48,6 +49,24 @@ std::vector<std::string> WrittenExtensions() {
         }
     }
     return extensions;
+}
+
+std::string FrameNamesExample() {
+    std::vector<const formats::PictureFormat*> written;
+    for (const formats::PictureFormat* format : formats::Formats()) {
+        if (format->Writes()) {
+            written.push_back(format);
+        }
+    }
+    const formats::PictureFormat& first = *written.front();
+    const std::string example = FrameFileName(0, first) + ", " + FrameFileName(1, first) + ", ...";
+    std::vector<std::string> others;
+    for (auto other = written.begin() + 1; other != written.end(); ++other) {
+        std::string dotted(".");
+        dotted += (*other)->Extensions().front();
+        others.push_back(std::move(dotted));
+    }
+    return others.empty() ? example : example + " (or " + Listed(others, " or ") + ")";
 }
 
 }  // namespace cli

@@ -19,4 +19,8 @@ std::vector<std::string> WrittenNames();
 // ".bmp", ".png": the extensions of an output name that pick the format written.
 std::vector<std::string> WrittenExtensions();
 
+// "frame_000000.bmp, frame_000001.bmp, ... (or .png)": the frames' names in the first format
+// written, then the other formats' endings.
+std::string FrameNamesExample();
+
 }  // namespace cli

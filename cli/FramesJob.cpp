@@ -34,7 +34,7 @@ std::string FrameFileName(std::uint64_t index, const formats::PictureFormat& for
     if (digits.size() < 6) {
         digits.insert(0, 6 - digits.size(), '0');
     }
-    return "frame_" + digits + "." + std::string(format.Name());
+    return "frame_" + digits + "." + std::string(format.Extensions().front());
 }
 
 std::uint64_t FrameCount(std::uint64_t count, std::uint64_t every) {

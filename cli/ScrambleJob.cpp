@@ -34,7 +34,8 @@ void ScrambleFile(const std::string& input, const std::string& output, std::uint
     formats::MovingPicture picture(std::move(file), format);
     if (const std::string& why = picture.WhyNotHeld(); !why.empty()) {
         throw EInvalidGraphic("Cannot write " + output + " as " + std::string(format.Title()) +
-                              ": " + why + ". Name it ." + std::string(inputFormat.Name()) +
+                              ": " + why + ". Name it ." +
+                              std::string(inputFormat.Extensions().front()) +
                               " to keep every pixel.");
     }
     const engine::MapPermutation permutation(n, StepsFor(n, count, direction));

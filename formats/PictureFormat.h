@@ -42,7 +42,7 @@ class PictureFormat {
     // "BMP": for sentences.
     virtual std::string_view Title() const = 0;
     // The extensions, in small letters and without the dot, of an output name that asks for this
-    // format.
+    // format; the first is the one given to the files the program names itself (frames).
     virtual std::span<const std::string_view> Extensions() const = 0;
 
     // The most bytes ReadHeaders looks at.
