@@ -20,25 +20,25 @@ constexpr std::size_t RowBytes(std::uint64_t width, unsigned bits) {
 
 // The value of pixel `x` of `row`.
 template <int Bits>
-inline unsigned At(const std::uint8_t* row, std::size_t x) {
+inline unsigned At(const std::uint8_t* row, std::uint32_t x) {
     static_assert(Bits == 1 || Bits == 2 || Bits == 4 || Bits == 8);
-    constexpr std::size_t kPerByte = 8 / Bits;
-    const auto shift = static_cast<unsigned>(8 - Bits * (x % kPerByte + 1));
+    constexpr std::uint32_t kPerByte = 8 / Bits;
+    const unsigned shift = 8 - Bits * (x % kPerByte + 1);
     return static_cast<unsigned>(row[x / kPerByte] >> shift) & ((1u << Bits) - 1);
 }
 
 // Writes the bytes of a row of `width` pixels whose values `next()` gives from left to right,
 // each below 2^Bits; the bits of the last byte past the last pixel are zero.
 template <int Bits, class Next>
-inline void PackRow(std::uint8_t* row, std::size_t width, Next&& next) {
+inline void PackRow(std::uint8_t* row, std::uint32_t width, Next&& next) {
     static_assert(Bits == 1 || Bits == 2 || Bits == 4 || Bits == 8);
-    constexpr std::size_t kPerByte = 8 / Bits;
-    for (std::size_t column = 0; column < width; column += kPerByte) {
+    constexpr std::uint32_t kPerByte = 8 / Bits;
+    for (std::uint32_t column = 0; column < width; column += kPerByte) {
         unsigned byte = 0;
-        for (std::size_t k = 0; k < kPerByte && column + k < width; ++k) {
+        for (std::uint32_t k = 0; k < kPerByte && column + k < width; ++k) {
             byte |= static_cast<unsigned>(next()) << (8 - Bits * (k + 1));
         }
-        *row++ = static_cast<std::uint8_t>(byte);
+        row[column / kPerByte] = static_cast<std::uint8_t>(byte);
     }
 }
 
@@ -65,9 +65,9 @@ inline decltype(auto) WithDepth(int bits, Visit&& visit) {
 // left, so one-byte values may land on the packed bytes themselves, `out` starting no earlier
 // than `row`: every packed byte is read before a value lands on it.
 template <class Value>
-inline void UnpackRow(const std::uint8_t* row, std::size_t width, int bits, Value* out) {
+inline void UnpackRow(const std::uint8_t* row, std::uint32_t width, int bits, Value* out) {
     WithDepth(bits, [&](auto depth) {
-        for (std::size_t x = width; x-- > 0;) {
+        for (std::uint32_t x = width; x-- > 0;) {
             out[x] = static_cast<Value>(At<decltype(depth)::value>(row, x));
         }
     });
@@ -75,7 +75,7 @@ inline void UnpackRow(const std::uint8_t* row, std::size_t width, int bits, Valu
 
 // The bytes of a row of the `width` values in `values`, each below 2^bits.
 template <class Value>
-inline void PackRow(const Value* values, std::size_t width, int bits, std::uint8_t* row) {
+inline void PackRow(const Value* values, std::uint32_t width, int bits, std::uint8_t* row) {
     WithDepth(bits, [&](auto depth) {
         PackRow<decltype(depth)::value>(row, width, [&values] { return *values++; });
     });

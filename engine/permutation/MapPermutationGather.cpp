@@ -21,6 +21,16 @@ constexpr std::uint32_t kFetchAhead = 8;
 // Rows filled in one walk: enough to read a whole cache line or more of each source run.
 constexpr std::uint32_t kChainRows = 32;
 
+// One fixed step modulo n, n - step worked out once for a whole walk: a new place is then one
+// comparison and one addition or subtraction.
+struct StepModulo {
+    StepModulo(std::uint32_t step, std::uint32_t n) : Step(step), Rest(n - step) {}
+    std::uint32_t After(std::uint32_t a) const { return a >= Rest ? a - Rest : a + Step; }
+
+    std::uint32_t Step;
+    std::uint32_t Rest;
+};
+
 std::size_t PixelBytes(std::uint32_t width, int bitsPerPixel) {
     return (std::size_t{width} * static_cast<unsigned>(bitsPerPixel) + 7) / 8;
 }
@@ -43,8 +53,10 @@ void FetchRun(ConstStoredRows from, MapPlace ahead, std::uint32_t rows, std::uin
 // would take one scattered pixel from each of n source rows. A pixel's `Bytes` bytes move
 // together, whatever they hold.
 template <int Bytes>
-void GatherChainBytes(const MapSteps& steps, ConstStoredRows from, StoredRows to,
+void GatherChainBytes(const MapSteps& mapSteps, ConstStoredRows from, StoredRows to,
                       std::uint32_t firstRow, std::uint32_t rows) {
+    // A copy of its own, which no store of a pixel's bytes can alias, so it stays in registers.
+    const MapSteps steps = mapSteps;
     const std::uint32_t n = steps.N;
     const MapPlace step = steps.SourceColumn;
     // Pixel j of row k lands at j + shift[k], less n from wrapAt[k] on.
@@ -98,16 +110,23 @@ void GatherChainBytes(const MapSteps& steps, ConstStoredRows from, StoredRows to
 
 // Below a byte a pixel, each row on its own: the bits of one byte come from several sources.
 template <int Bits>
-void GatherChainBits(const MapSteps& steps, ConstStoredRows from, StoredRows to,
+void GatherChainBits(const MapSteps& mapSteps, ConstStoredRows from, StoredRows to,
                      std::uint32_t firstRow, std::uint32_t rows) {
+    const std::uint32_t n = mapSteps.N;
+    const MapPlace step = mapSteps.SourceColumn;
+    // The walk steps before it reads, so it starts a step before the row's first source: each
+    // value is then packed as soon as it is read, and the loop keeps its variables in registers.
+    const MapPlace back = mapSteps.Times(step, n - 1);
+    const StepModulo stepX(step.X, n);
+    const StepModulo stepY(step.Y, n);
     for (std::uint32_t k = 0, y = firstRow; k < rows; ++k) {
-        MapPlace source = steps.Times(steps.SourceRow, y);
-        packed_bits::PackRow<Bits>(to.Row(y), steps.N, [&] {
-            const unsigned value = packed_bits::At<Bits>(from.Row(source.Y), source.X);
-            source = steps.Step(source, steps.SourceColumn);
-            return value;
+        MapPlace source = mapSteps.Step(mapSteps.Times(mapSteps.SourceRow, y), back);
+        packed_bits::PackRow<Bits>(to.Row(y), n, [&] {
+            source.X = stepX.After(source.X);
+            source.Y = stepY.After(source.Y);
+            return packed_bits::At<Bits>(from.Row(source.Y), source.X);
         });
-        y = MapSteps::AddModulo(y, steps.Column.Y, steps.N);
+        y = MapSteps::AddModulo(y, mapSteps.Column.Y, n);
     }
 }
 

@@ -40,7 +40,7 @@ void PackRow(const std::uint32_t* values, std::int32_t width, int bits, std::uin
     switch (bits) {
         case 1:
         case 4:
-            packed_bits::PackRow(values, static_cast<std::size_t>(width), bits, row);
+            packed_bits::PackRow(values, static_cast<std::uint32_t>(width), bits, row);
             return;
         case 8:
             for (std::int32_t x = 0; x < width; ++x) {

@@ -57,13 +57,13 @@ void CheckRowIndices(std::span<const std::uint8_t> file, const Layout& layout,
     if (!PaletteIsShort(layout.BitsPerPixel, entries)) {
         return;
     }
-    const std::size_t width = static_cast<std::size_t>(layout.Width);
+    const auto width = static_cast<std::uint32_t>(layout.Width);
     packed_bits::WithDepth(bits, [&](auto depth) {
         for (std::int32_t y = 0; y < layout.Height; ++y) {
             const std::int32_t r = layout.TopDown ? y : layout.Height - 1 - y;
             const std::uint8_t* row =
                 file.data() + layout.PixelOffset + static_cast<std::size_t>(r) * layout.RowBytes;
-            for (std::size_t x = 0; x < width; ++x) {
+            for (std::uint32_t x = 0; x < width; ++x) {
                 const unsigned index = packed_bits::At<decltype(depth)::value>(row, x);
                 if (index >= entries) {
                     FailIndex(x, static_cast<std::size_t>(y), index, entries);

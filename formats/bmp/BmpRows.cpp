@@ -14,7 +14,7 @@ void UnpackRow(const std::uint8_t* row, std::int32_t width, int bits, std::uint3
     switch (bits) {
         case 1:
         case 4:
-            packed_bits::UnpackRow(row, static_cast<std::size_t>(width), bits, out);
+            packed_bits::UnpackRow(row, static_cast<std::uint32_t>(width), bits, out);
             return;
         case 8:
             for (std::int32_t x = 0; x < width; ++x) {
