@@ -21,8 +21,10 @@ ALLOWED = {
     "engine/permutation": ["support", "engine/extended"],
     "engine/grid": ["support", "engine/extended", "engine/permutation"],
     "files": ["support"],
-    "formats/bmp": ["support"],
-    "formats/png": ["support"],
+    # A format's folder holds its codec and its entry in the format table; the entry implements
+    # the table's interface (formats/ top level), the codec needs nothing but support (below).
+    "formats/bmp": ["support", "formats/", "engine/extended", "engine/permutation"],
+    "formats/png": ["support", "formats/", "engine/extended", "engine/permutation"],
     "formats": ["support", "files", "engine/extended", "engine/permutation", "formats/"],
     "platform/graphics": ["support", "files", "formats"],
     "platform/widgets": ["support", "files", "formats", "platform/graphics"],
@@ -35,9 +37,24 @@ UNCHECKED = ("tests/", "bench/", "fuzz/")
 
 # Codec folders, and the headers of theirs that other folders may include.
 PUBLIC_HEADERS = {
-    "formats/bmp": None,  # None: not yet narrowed; every header is public
-    "formats/png": None,
+    "formats/bmp": {"BmpErrors.h", "BmpFormat.h", "BmpImage.h", "BmpRules.h", "ColourTranslator.h"},
+    "formats/png": {"PngErrors.h", "PngFormat.h", "PngImage.h"},
 }
+
+# The codec of a format folder: the sources of its own library (add_library in its CMakeLists)
+# and their headers. These may include only support/ and their own folder.
+CODEC_LIBRARY = re.compile(r"add_library\(\s*\S+\s+STATIC\s+([^)]*)\)")
+
+
+def codec_units(root):
+    units = {}
+    for codec in PUBLIC_HEADERS:
+        with open(os.path.join(root, codec, "CMakeLists.txt"), encoding="utf-8") as cmake:
+            match = CODEC_LIBRARY.search(cmake.read())
+        names = match.group(1).split() if match else []
+        units[codec] = {os.path.join(codec, os.path.splitext(n)[0]) for n in names}
+    return units
+
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 
@@ -76,6 +93,13 @@ def private_breach(path, included):
     return None
 
 
+def codec_breach(codecs, path, included):
+    for codec, units in codecs.items():
+        if unit_of(path) in units:
+            return not (included.startswith(codec + "/") or included.startswith("support/"))
+    return False
+
+
 def unit_of(path):
     return os.path.splitext(path)[0]
 
@@ -107,6 +131,7 @@ def main():
         os.path.dirname(__file__), ".."))
     breaches = []
     edges = {}
+    codecs = codec_units(root)
     for path in sorted(source_files(root)):
         with open(os.path.join(root, path), encoding="utf-8") as source:
             includes = INCLUDE.findall(source.read())
@@ -123,6 +148,9 @@ def main():
                 breaches.append(f"{path}: lies in no known layer")
             elif not may_include(layer, included):
                 breaches.append(f"{path}: {layer}/ may not include {included}")
+            elif codec_breach(codecs, path, included):
+                breaches.append(f"{path}: a codec may include only support/ and its own folder, "
+                                f"not {included}")
             elif codec := private_breach(path, included):
                 breaches.append(f"{path}: {included} is internal to {codec}/")
     for circle in find_circles(edges):

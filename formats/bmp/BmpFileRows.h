@@ -42,4 +42,10 @@ constexpr bool HasPlainRows(Compression kind) {
 // have no rows to show (HasPlainRows tells beforehand).
 FileRows ReadRows(std::span<const std::uint8_t> file, std::uint64_t maxPixels = kMaxPicturePixels);
 
+struct ParsedHeaders;
+
+// ReadRows of a whole file whose headers ParseHeaders (BmpParsedHeaders.h) has read already: the
+// same results and errors, from the palette on.
+FileRows ReadRows(std::span<const std::uint8_t> file, const ParsedHeaders& headers);
+
 }  // namespace bmp

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <span>
 
-#include "formats/bmp/BmpFileRows.h"
 #include "formats/bmp/BmpHeaders.h"
 #include "formats/bmp/BmpImage.h"
 #include "formats/bmp/BmpLayout.h"
@@ -23,9 +22,8 @@ struct ParsedHeaders {
 ParsedHeaders ParseHeaders(std::span<const std::uint8_t> fileStart,
                            std::uint64_t maxPixels = kMaxPicturePixels);
 
-// Decode and ReadRows of a whole file whose headers ParseHeaders has read already: the same
-// results and errors, from the palette on.
+// Decode of a whole file whose headers ParseHeaders has read already: the same results and errors,
+// from the palette on (ReadRows has the same form, in BmpFileRows.h).
 Image Decode(std::span<const std::uint8_t> file, const ParsedHeaders& headers);
-FileRows ReadRows(std::span<const std::uint8_t> file, const ParsedHeaders& headers);
 
 }  // namespace bmp
