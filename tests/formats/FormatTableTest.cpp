@@ -17,6 +17,7 @@
 #include "formats/png/PngFormat.h"
 #include "support/Exceptions.h"
 #include "tests/bmp/BmpTestFiles.h"
+#include "tests/support/FileBytes.h"
 
 namespace formats {
 namespace {
@@ -59,7 +60,7 @@ std::string CaseName(const Fixture& fixture) {
 class FormatOfFixture : public ::testing::TestWithParam<Fixture> {};
 
 TEST_P(FormatOfFixture, IsItsOwnEntryAndNoOther) {
-    const std::vector<std::uint8_t> bytes = bmp::testing::ReadBytes(GetParam().Path);
+    const std::vector<std::uint8_t> bytes = ReadBytes(GetParam().Path);
     const PictureFormat& format = FormatOfContent(bytes);
     EXPECT_EQ(format.Name(), GetParam().Format);
     for (const PictureFormat* other : Formats()) {
@@ -69,7 +70,7 @@ TEST_P(FormatOfFixture, IsItsOwnEntryAndNoOther) {
 
 // The headers alone say the size the decoder finds, and whether the pixels lie in plain rows.
 TEST_P(FormatOfFixture, HeadersTellTheDecodedSize) {
-    const std::vector<std::uint8_t> bytes = bmp::testing::ReadBytes(GetParam().Path);
+    const std::vector<std::uint8_t> bytes = ReadBytes(GetParam().Path);
     const PictureFormat& format = FormatOfContent(bytes);
     const std::size_t headersBytes = std::min(bytes.size(), format.HeadersBytes());
     const PictureHeaders fromStart =

@@ -18,6 +18,7 @@
 #include "support/Exceptions.h"
 #include "tests/bmp/BmpBuilder.h"
 #include "tests/bmp/BmpTestFiles.h"
+#include "tests/support/FileBytes.h"
 
 namespace formats {
 namespace {
@@ -46,7 +47,7 @@ std::vector<std::uint8_t> WideMaskBmp() {
 }
 
 std::vector<std::uint8_t> PngFixture(const std::string& name) {
-    return bmp::testing::ReadBytes(fs::path(TORVELLE_TEST_DATA "/png") / name);
+    return ReadBytes(fs::path(TORVELLE_TEST_DATA "/png") / name);
 }
 
 struct RefusalCase {
