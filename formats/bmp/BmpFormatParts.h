@@ -5,6 +5,7 @@
 
 #include "formats/ExchangePicture.h"
 #include "formats/PictureRoad.h"
+#include "formats/bmp/BmpFileRows.h"
 #include "formats/bmp/BmpImage.h"
 #include "formats/bmp/BmpParsedHeaders.h"
 #include "support/ByteBuffer.h"
