@@ -2,139 +2,27 @@
 // files: decode, move the values, encode. Both must write the same bytes and refuse the same
 // files with the same messages.
 #include <gtest/gtest.h>
-#include <malloc.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "cli/FramesJob.h"
 #include "cli/ProgressBar.h"
-#include "cli/ScrambleJob.h"
-#include "engine/permutation/MapPermutation.h"
 #include "engine/permutation/Period.h"
-#include "formats/PictureConversion.h"
 #include "formats/PictureFile.h"
-#include "formats/PictureMove.h"
 #include "support/Parallel.h"
-#include "tests/bmp/BmpBuilder.h"
 #include "tests/bmp/BmpTestFiles.h"
 #include "tests/bmp/WriterFixtures.h"
+#include "tests/cli/FileRowsRoads.h"
+
+using namespace file_rows_test;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Memory comes filled with a pattern instead of zeros, so a byte of the output that the file-layout
-// road forgets to write (padding, a header field) shows, as it would on a reused block.
-const int kFreshMemoryPatterned = mallopt(M_PERTURB, 0x5A);
-using bmp::testing::BmpFields;
-using bmp::testing::BuildBmp;
-
-struct Outcome {
-    std::vector<std::uint8_t> Bytes;
-    std::string Error;  // the kind and message of a refusal; empty when written
-};
-
-bool operator==(const Outcome& a, const Outcome& b) {
-    return a.Bytes == b.Bytes && a.Error == b.Error;
-}
-
-void PrintTo(const Outcome& outcome, std::ostream* out) {
-    *out << (outcome.Error.empty() ? std::to_string(outcome.Bytes.size()) + " bytes"
-                                   : outcome.Error);
-}
-
-template <class Run>
-Outcome OutcomeOf(Run run) {
-    try {
-        return {run(), ""};
-    } catch (const std::exception& error) {
-        return {{}, std::string(typeid(error).name()) + ": " + error.what()};
-    }
-}
-
-// A name of its own for each running test: CTest runs the cases side by side.
-fs::path TempFile(const std::string& name) {
-    return fs::path(::testing::TempDir()) / (std::to_string(::getpid()) + "-" + name);
-}
-
-std::vector<std::uint8_t> ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteAll(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-}
-
-// What `scramble` wrote before it learned to move pixels in the file's own rows.
-Outcome DecodingRoad(const std::string& input, std::uint64_t count) {
-    return OutcomeOf([&] {
-        LoadedPicture picture = LoadSquarePicture(input);
-        MovePicture(picture.Picture, engine::MapPermutation(SideOf(picture.Picture), count));
-        return EncodeAs(picture.Picture, PictureFormat::Bmp);
-    });
-}
-
-Outcome ScrambleRoad(const std::string& input, std::uint64_t count, unsigned threads) {
-    const fs::path output = TempFile("out.bmp");
-    fs::remove(output);
-    return OutcomeOf([&] {
-        ScrambleFile(input, output.string(), count, Direction::Forward, threads);
-        return ReadAll(output);
-    });
-}
-
-// A picture of `side` x `side` with `bits` a pixel whose stored bytes (padding too) are a
-// pattern, so every pixel differs from its neighbours and the padding is not zero.
-std::vector<std::uint8_t> PatternRows(std::int32_t side, int bits, std::uint8_t limit = 0) {
-    const std::size_t rowBytes = (static_cast<std::size_t>(side) * bits + 31) / 32 * 4;
-    std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(side));
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        pixels[i] = static_cast<std::uint8_t>(i * 37 + i / 7);
-        if (limit != 0) {  // a short palette: keep every index below `limit`
-            const int perByte = bits < 8 ? 8 / bits : 1;
-            std::uint8_t byte = 0;
-            for (int k = 0; k < perByte; ++k) {
-                byte = static_cast<std::uint8_t>(byte << (bits < 8 ? bits : 8) |
-                                                 (i + static_cast<std::size_t>(k) * 3) % limit);
-            }
-            pixels[i] = byte;
-        }
-    }
-    return pixels;
-}
-
-std::vector<std::uint32_t> Grey(std::size_t entries) {
-    std::vector<std::uint32_t> palette;
-    for (std::size_t i = 0; i < entries; ++i) {
-        palette.push_back(
-            static_cast<std::uint32_t>(i * 0x010101 * 255 / std::max<std::size_t>(entries - 1, 1)));
-    }
-    return palette;
-}
-
-BmpFields Square(std::int32_t side, int bits, std::uint32_t headerSize = 40) {
-    BmpFields fields;
-    fields.HeaderSize = headerSize;
-    fields.Width = side;
-    fields.Height = side;
-    fields.BitCount = static_cast<std::uint16_t>(bits);
-    if (bits <= 8) {
-        fields.Palette = Grey(std::size_t{1} << bits);
-    }
-    fields.Pixels = PatternRows(side, bits);
-    return fields;
-}
 
 struct MadeFile {
     std::string Name;
@@ -334,22 +222,5 @@ TEST_P(FileRowsDifferential, FramesAreWhatDecodingWritesForEachStepCount) {
 
 INSTANTIATE_TEST_SUITE_P(Files, FileRowsDifferential, ::testing::ValuesIn(Inputs()),
                          [](const auto& info) { return info.param.Name; });
-
-// A picture of many bands of rows, so threads really share it: any number gives the same file.
-TEST(FileRowsThreads, AnyNumberOfThreadsWritesTheSameFile) {
-    const fs::path input = TempFile("threads.bmp");
-    for (int bits : {1, 4, 24}) {
-        SCOPED_TRACE("bits " + std::to_string(bits));
-        WriteAll(input, BuildBmp(Square(301, bits)));
-        const Outcome one = ScrambleRoad(input.string(), 7, 1);
-        ASSERT_TRUE(one.Error.empty()) << one.Error;
-        EXPECT_EQ(one, DecodingRoad(input.string(), 7));
-        for (unsigned threads : {2u, 3u, 8u}) {
-            EXPECT_EQ(ScrambleRoad(input.string(), 7, threads), one) << threads << " threads";
-        }
-    }
-    fs::remove(input);
-    fs::remove(TempFile("out.bmp"));
-}
 
 }  // namespace
