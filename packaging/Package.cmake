@@ -24,6 +24,13 @@ torvelle-cli moves every pixel of a square picture along the discrete cat map\n\
 in batches for any number of iterations, prints the period of the map and\n\
 writes the frames of a picture's orbit. It needs no graphical environment.")
 
+# Without the window there is one component, and CPack makes one package of it under the
+# project's name and description whatever the component's own: those must be torvelle-cli's.
+if(NOT TARGET torvelle)
+    set(CPACK_PACKAGE_NAME torvelle-cli)
+    set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_CLI_DESCRIPTION}")
+endif()
+
 set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME torvelle)
 set(CPACK_DEBIAN_WINDOW_DESCRIPTION
     "Scramble a square picture with the discrete cat map and watch it come back\n\
