@@ -6,6 +6,7 @@ set(CPACK_PACKAGE_NAME torvelle)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Torvelle")
 set(CPACK_PACKAGE_CONTACT "Torvelle maintainers <torvelle@users.noreply.github.com>")
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${TORVELLE_DEBIAN_RELEASE})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
@@ -22,6 +23,13 @@ torvelle-cli moves every pixel of a square picture along the discrete cat map\n\
 (x, y) -> ((x + y) mod N, (x + 2y) mod N). It scrambles and unscrambles files\n\
 in batches for any number of iterations, prints the period of the map and\n\
 writes the frames of a picture's orbit. It needs no graphical environment.")
+
+# Without the window there is one component, and CPack makes one package of it under the
+# project's name and description whatever the component's own: those must be torvelle-cli's.
+if(NOT TARGET torvelle)
+    set(CPACK_PACKAGE_NAME torvelle-cli)
+    set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_CLI_DESCRIPTION}")
+endif()
 
 set(CPACK_DEBIAN_WINDOW_PACKAGE_NAME torvelle)
 set(CPACK_DEBIAN_WINDOW_DESCRIPTION

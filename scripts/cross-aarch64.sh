@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the engine, the codec, the pictures and torvelle-cli for 64-bit ARM (no Qt, no
-# benchmarks) and runs their tests under qemu-user. Installs what it needs first.
+# benchmarks) and runs their tests under qemu-user, but for those labelled native-only. Installs
+# what it needs first.
 #   scripts/cross-aarch64.sh    build in build-aarch64/
 # TORVELLE_WERROR=ON in the environment treats warnings as errors, as CI does.
 set -euo pipefail
@@ -27,4 +28,6 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DGTest_DIR="$gtest/install/lib/cmake/GTest" -DCLI11_DIR=/usr/share/cmake/CLI11 \
     --no-warn-unused-cli >/dev/null
 cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" --output-on-failure -j "$jobs"
+# The emulator cannot run the programs labelled native-only (death tests, signals in the middle of
+# a write, second threads asked for whatever the processors): the native runs cover them.
+ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE native-only

@@ -1,12 +1,10 @@
 // What the real program does with the files it is given: special files, other users' files and
-// folders, the file-size limit and signals in the middle of a write.
+// folders and the file-size limit (signals in the middle of a write: CliInterruptedTest.cpp).
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -296,58 +294,5 @@ INSTANTIATE_TEST_SUITE_P(
                                   fs::create_hard_link(dir / "out.bmp", dir / "other.bmp");
                               }}),
     [](const auto& info) { return std::string(info.param.Name); });
-
-// --- Signals in the middle of a write -------------------------------------------------------
-
-// A 4096 x 4096 24-bit picture: 48 MB to write, long enough to be caught at it.
-class CliInterrupted : public testing::TestWithParam<int> {
-  protected:
-    static void SetUpTestSuite() {
-        inputs_ = new TempFolder;
-        bmp::Image image;
-        image.Width = image.Height = 4096;
-        image.BitsPerPixel = 24;
-        image.Values.resize(std::size_t{4096} * 4096);
-        for (std::size_t i = 0; i < image.Values.size(); ++i) {
-            image.Values[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFF;
-        }
-        files::WriteOutputFile(*inputs_ / "large.bmp", bmp::Encode(image));
-    }
-    static void TearDownTestSuite() {
-        delete inputs_;
-        inputs_ = nullptr;
-    }
-    static TempFolder* inputs_;
-};
-
-TempFolder* CliInterrupted::inputs_ = nullptr;
-
-TEST_P(CliInterrupted, LeavesTheOldOutputOrTheWholeNewOneAndNothingElse) {
-    const int signal = GetParam();
-    const std::string input = *inputs_ / "large.bmp";
-    const std::vector<std::uint8_t> oldOutput = ReadBytes(TestPicture("pal1-10.bmp"));
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        const TempFolder dir;
-        const std::string output = dir / "out.bmp";
-        fs::copy_file(TestPicture("pal1-10.bmp"), output);
-        CliProcess process({"scramble", input, output});
-
-        const MidWriteSignal sent = SignalWhileWriting(process.Pid(), dir.Path(), signal);
-
-        if (!sent.CaughtWriting) {
-            continue;  // the write was over before the signal could be sent: try again
-        }
-        EXPECT_EQ(process.Ended(sent.WaitStatus).ExitCode, 128 + signal);
-        EXPECT_EQ(NamesIn(dir.Path()), std::set<std::string>{"out.bmp"});
-        const std::vector<std::uint8_t> now = ReadBytes(output);
-        EXPECT_TRUE(now == oldOutput || now.size() == fs::file_size(input))
-            << "out.bmp has " << now.size() << " bytes, neither the old file nor the new one";
-        return;
-    }
-    GTEST_SKIP() << "every run had written its output before the signal could be sent";
-}
-
-INSTANTIATE_TEST_SUITE_P(Signals, CliInterrupted, testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace

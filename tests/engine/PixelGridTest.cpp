@@ -2,26 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <cstring>
-#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tests/engine/PixelGridCases.h"
+
 using namespace engine;
+using namespace pixel_grid_test;
 
 namespace {
-
-using Position = std::pair<std::int32_t, std::int32_t>;
-
-TColor ColourOf(std::int32_t column, std::int32_t row) {
-    return static_cast<TColor>(0xA5000000u + static_cast<TColor>(column) * 4096u +
-                               static_cast<TColor>(row));
-}
 
 struct RecordingReader {
     std::vector<Position> Reads;
@@ -31,12 +24,6 @@ struct RecordingReader {
             return ColourOf(column, row);
         };
     }
-};
-
-struct ShapeCase {
-    std::string Name;
-    std::int32_t W;
-    std::int32_t H;
 };
 
 class PixelGridShape : public testing::TestWithParam<ShapeCase> {};
@@ -141,10 +128,6 @@ INSTANTIATE_TEST_SUITE_P(
                     NegativeCase{"Both", -2, -2}, NegativeCase{"MostNegativeWidth", INT32_MIN, 0}),
     [](const testing::TestParamInfo<NegativeCase>& info) { return info.param.Name; });
 
-struct ReadFailure {
-    int Code;
-};
-
 TEST(PixelGridTest, FailingReadPropagatesAtOnceWithTheExceptionIntact) {
     std::vector<Position> reads;
     const auto read = [&reads](std::int32_t column, std::int32_t row) -> TColor {
@@ -173,131 +156,18 @@ TEST(PixelGridTest, GridTooLargeForMemoryFailsBeforeAnyRead) {
     EXPECT_TRUE(reader.Reads.empty());
 }
 
-// Reads whole columns as a bitmap would, noting every call; safe to call from two threads at once.
-struct ColumnReader {
-    struct Call {
-        std::int32_t First;
-        std::int32_t Columns;
-        std::size_t Colours;
-    };
-    std::int32_t Height = 0;
-    std::int32_t FailAtColumn = -1;
-    std::mutex Lock;
-    std::vector<Call> Calls;
-
-    ReadColumnsFn Fn() {
-        return [this](std::int32_t first, std::int32_t columns, std::span<TColor> colours) {
-            {
-                const std::lock_guard<std::mutex> hold(Lock);
-                Calls.push_back({first, columns, colours.size()});
-            }
-            if (FailAtColumn >= first && FailAtColumn < first + columns) {
-                throw ReadFailure{FailAtColumn};
-            }
-            for (std::int32_t c = 0; c < columns; ++c) {
-                for (std::int32_t row = 0; row < Height; ++row) {
-                    colours[static_cast<std::size_t>(c * Height + row)] = ColourOf(first + c, row);
-                }
-            }
-        };
-    }
-};
-
-class PixelGridByColumns : public testing::TestWithParam<ShapeCase> {};
-
-// Bit for bit what reading pixel by pixel gives, including on the shapes that share the work with
-// a second thread and end in a short block of columns.
-TEST_P(PixelGridByColumns, RecordsAreIdenticalToThoseReadPixelByPixel) {
-    const auto [name, W, H] = GetParam();
-    ColumnReader reader;
-    reader.Height = H;
-    const auto byColumns = BuildPixelGridByColumns(W, H, reader.Fn());
-    const auto byPixels = BuildPixelGrid(W, H, ColourOf);
-    ASSERT_EQ(byColumns->Width(), W);
-    ASSERT_EQ(byColumns->Height(), H);
-    ASSERT_EQ(byColumns->Records().size(), byPixels->Records().size());
-    if (!byPixels->Records().empty()) {
-        EXPECT_EQ(std::memcmp(byColumns->Records().data(), byPixels->Records().data(),
-                              byPixels->Records().size_bytes()),
-                  0);
-    }
-    // Spot checks against the values themselves, so the two paths cannot agree on a wrong answer.
-    for (const auto& [i, j] : {Position{0, 0}, Position{W - 1, H - 1}, Position{W / 2, H / 3}}) {
-        if (i < 0 || j < 0 || i >= W || j >= H) {
-            continue;
-        }
-        const TMappedPixel& cell = byColumns->Cell(i, j);
-        EXPECT_EQ(static_cast<long double>(cell.X), static_cast<long double>(i));
-        EXPECT_EQ(static_cast<long double>(cell.Y), static_cast<long double>(j));
-        EXPECT_EQ(cell.Color, ColourOf(i, j));
-    }
-}
-
-TEST_P(PixelGridByColumns, ReadsEveryColumnOnceInBlocksThatFitTheirBuffer) {
-    const auto [name, W, H] = GetParam();
-    ColumnReader reader;
-    reader.Height = H;
-    BuildPixelGridByColumns(W, H, reader.Fn());
-    std::vector<int> readsOfColumn(static_cast<std::size_t>(W), 0);
-    for (const ColumnReader::Call& call : reader.Calls) {
-        EXPECT_GT(call.Columns, 0);
-        EXPECT_EQ(call.Colours,
-                  static_cast<std::size_t>(call.Columns) * static_cast<std::size_t>(H));
-        for (std::int32_t c = call.First; c < call.First + call.Columns; ++c) {
-            ASSERT_GE(c, 0);
-            ASSERT_LT(c, W);
-            ++readsOfColumn[static_cast<std::size_t>(c)];
-        }
-    }
-    EXPECT_TRUE(std::all_of(readsOfColumn.begin(), readsOfColumn.end(),
-                            [](int reads) { return reads == 1; }));
-}
-
+// The cases of PixelGridByColumnsCases.cpp that stay on one thread; those that take a second one
+// are a program of their own (PixelGridTwoThreadsTest.cpp), which the emulator cannot run.
 INSTANTIATE_TEST_SUITE_P(Shapes, PixelGridByColumns,
                          testing::Values(ShapeCase{"Empty", 0, 0}, ShapeCase{"NoRows", 3, 0},
                                          ShapeCase{"NoColumns", 0, 3}, ShapeCase{"OneByOne", 1, 1},
-                                         ShapeCase{"Wide", 37, 2}, ShapeCase{"Tall", 2, 37},
-                                         ShapeCase{"TwoThreadsSquare", 512, 512},
-                                         ShapeCase{"TwoThreadsShortLastBlock", 1001, 300},
-                                         ShapeCase{"TwoThreadsFewColumns", 33, 9000}),
-                         [](const testing::TestParamInfo<ShapeCase>& info) {
-                             return info.param.Name;
-                         });
-
-struct ColumnFailureCase {
-    std::string Name;
-    std::int32_t Side;
-    std::int32_t FailAtColumn;
-};
-
-class PixelGridByColumnsFailure : public testing::TestWithParam<ColumnFailureCase> {};
-
-// Wherever the failing column lies, on this thread or on the helper's, the failure comes out
-// intact and no grid does.
-TEST_P(PixelGridByColumnsFailure, PropagatesTheReadsFailureAndReturnsNoGrid) {
-    const ColumnFailureCase& failure = GetParam();
-    ColumnReader reader;
-    reader.Height = failure.Side;
-    reader.FailAtColumn = failure.FailAtColumn;
-    std::unique_ptr<TPixelGrid> grid;
-    try {
-        grid = BuildPixelGridByColumns(failure.Side, failure.Side, reader.Fn());
-        FAIL() << "the failure of the read was swallowed";
-    } catch (const ReadFailure& caught) {
-        EXPECT_EQ(caught.Code, failure.FailAtColumn);
-    }
-    EXPECT_EQ(grid, nullptr);
-}
+                                         ShapeCase{"Wide", 37, 2}, ShapeCase{"Tall", 2, 37}),
+                         ShapeName);
 
 INSTANTIATE_TEST_SUITE_P(Columns, PixelGridByColumnsFailure,
                          testing::Values(ColumnFailureCase{"OneThreadFirstColumn", 8, 0},
-                                         ColumnFailureCase{"OneThreadLastColumn", 40, 39},
-                                         ColumnFailureCase{"FirstThreadsFirstColumn", 600, 0},
-                                         ColumnFailureCase{"SecondThreadsFirstColumn", 600, 304},
-                                         ColumnFailureCase{"SecondThreadsLastColumn", 600, 599}),
-                         [](const testing::TestParamInfo<ColumnFailureCase>& info) {
-                             return info.param.Name;
-                         });
+                                         ColumnFailureCase{"OneThreadLastColumn", 40, 39}),
+                         FailureName);
 
 TEST(PixelGridTest, ByColumnsRefusesNegativeAndImpossibleSizesBeforeAnyRead) {
     ColumnReader reader;

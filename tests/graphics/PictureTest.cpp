@@ -1,59 +1,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 
 #include "platform/graphics/Graphics.h"
 #include "support/Exceptions.h"
+#include "tests/graphics/PictureFiles.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/FixtureFiles.h"
 #include "tests/support/ScratchFolder.h"
 
+using namespace picture_test;
+
 namespace {
-
-// A 24-bit picture whose every pixel differs from its neighbours.
-bmp::Image TrueColourPicture(std::int32_t width, std::int32_t height) {
-    bmp::Image image;
-    image.Width = width;
-    image.Height = height;
-    image.BitsPerPixel = 24;
-    for (std::int32_t i = 0; i < width * height; ++i) {
-        image.Values.push_back(static_cast<std::uint32_t>(i * 0x010305 + 0x203040) & 0xFFFFFF);
-    }
-    return image;
-}
-
-std::vector<std::uint8_t> BmpBytes(std::int32_t width, std::int32_t height) {
-    return bmp::Encode(TrueColourPicture(width, height));
-}
-
-enum class Content { Bmp8x6, CorpusPalette8, Icon32, Wmf, Emf, Garbage, Empty, Nothing, Folder };
-
-void Make(const std::string& fileName, Content content) {
-    switch (content) {
-        case Content::Bmp8x6:
-            return WriteBytes(fileName, BmpBytes(8, 6));
-        case Content::CorpusPalette8:
-            return WriteBytes(fileName, ReadBytes(TORVELLE_TEST_DATA "/graphics/corpus-pal8.bmp"));
-        case Content::Icon32:
-            return WriteBytes(fileName, IconFile({{32, 32, 40}}));
-        case Content::Wmf:
-            return WriteBytes(fileName, WmfFile({0, 0, 1440, 2880, 1440}));
-        case Content::Emf:
-            return WriteBytes(fileName, EmfFile({}, {0, 0, 2540, 1270}));
-        case Content::Garbage:
-            return WriteBytes(fileName, std::vector<std::uint8_t>(300, 0xA5));
-        case Content::Empty:
-            return WriteBytes(fileName, {});
-        case Content::Nothing:
-            return;
-        case Content::Folder:
-            std::filesystem::create_directory(fileName);
-            return;
-    }
-}
 
 enum class Outcome { Bitmap, Icon, Metafile, OpenError, GraphicError };
 
@@ -171,29 +130,6 @@ TEST(Picture, IsEmptyAtFirst) {
     EXPECT_EQ(picture.Height(), 0);
 }
 
-// A 70-byte run-length encoded file claiming 16384 x 16384 pixels: decoding it needs a
-// gigabyte. Where memory is short, loading must fail with an Exception like any bad file.
-TEST(PictureDeathTest, ThatRunsOutOfMemoryFailsWithAnException) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
-#endif
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const auto loadWithLittleMemory = [] {
-        const rlimit limit{512u << 20, 512u << 20};
-        ::setrlimit(RLIMIT_AS, &limit);
-        TPicture picture;
-        try {
-            picture.LoadFromFile(TORVELLE_TEST_DATA "/graphics/huge-rle8.bmp");
-        } catch (const Exception& error) {
-            std::fprintf(stderr, "%s\n", error.what());
-            std::exit(picture.Graphic() == nullptr ? 0 : 2);
-        }
-        std::exit(1);
-    };
-    // Any Exception will do: a reader that refuses the file before allocating is as good.
-    EXPECT_EXIT(loadWithLittleMemory(), ::testing::ExitedWithCode(0), "");
-}
-
 class PictureCanvasRefused : public ::testing::TestWithParam<Content> {};
 
 TEST_P(PictureCanvasRefused, UnlessThePictureHoldsABitmap) {
@@ -295,33 +231,6 @@ TEST(PictureSave, ThatCannotCreateTheFileSaysSo) {
     } catch (const EFCreateError& error) {
         EXPECT_THAT(error.Message(), ::testing::StartsWith("Cannot create file " + target));
     }
-}
-
-// As on a full disk: the write of the new content fails part way.
-TEST(PictureSaveDeathTest, ThatFailsPartWayLeavesTheOldFileWhole) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ScratchFolder folder;
-    const std::string target = folder.File("old.bmp");
-    Make(target, Content::CorpusPalette8);
-    const std::vector<std::uint8_t> old = ReadBytes(target);
-    WriteBytes(folder.File("big.bmp"), BmpBytes(64, 64));
-    TPicture picture;
-    picture.LoadFromFile(folder.File("big.bmp"));
-    const auto saveUnderTheLimit = [&] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        try {
-            picture.SaveToFile(target);
-        } catch (const EFCreateError& error) {
-            std::fprintf(stderr, "%s\n", error.what());
-            std::exit(0);
-        }
-        std::exit(1);
-    };
-    EXPECT_EXIT(saveUnderTheLimit(), ::testing::ExitedWithCode(0), "Cannot create file .*old.bmp");
-    EXPECT_EQ(ReadBytes(target), old);
-    EXPECT_EQ(folder.Names(), (std::set<std::string>{"big.bmp", "old.bmp"}));
 }
 
 class PictureAssign : public ::testing::Test {
