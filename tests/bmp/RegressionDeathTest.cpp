@@ -11,6 +11,7 @@
 #include "tests/bmp/BmpTestFiles.h"
 #include "tests/bmp/Regressions.h"
 #include "tests/support/AddressSpace.h"
+#include "tests/support/FileBytes.h"
 
 namespace bmp::testing {
 namespace {

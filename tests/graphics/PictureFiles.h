@@ -9,6 +9,7 @@
 
 #include "formats/bmp/BmpImage.h"
 #include "tests/support/FixtureFiles.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace picture_test {
