@@ -5,8 +5,8 @@
 #include "formats/bmp/BmpErrors.h"
 #include "formats/bmp/BmpHeaders.h"
 #include "formats/bmp/BmpRules.h"
-#include "support/PackedBits.h"
 #include "support/LittleEndian.h"
+#include "support/PackedBits.h"
 
 namespace bmp::detail {
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "formats/bmp/BmpImage.h"
-#include "tests/support/FixtureFiles.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/FixtureFiles.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace picture_test {

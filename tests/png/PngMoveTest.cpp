@@ -92,7 +92,8 @@ TEST(PngMoveRefusal, APictureOfAnotherSideIsRefused) {
     EXPECT_THROW(formats::MovePixels(image, engine::MapPermutation(image.Width + 1, 1)),
                  std::invalid_argument);
     image.Pixels.pop_back();
-    EXPECT_THROW(formats::MovePixels(image, engine::MapPermutation(image.Width, 1)), std::invalid_argument);
+    EXPECT_THROW(formats::MovePixels(image, engine::MapPermutation(image.Width, 1)),
+                 std::invalid_argument);
 }
 
 }  // namespace
