@@ -16,7 +16,8 @@
 #                is the system's behaviour, which the native run covers; and tests that ask for a
 #                second thread whatever the processors, since qemu-user hangs before a second
 #                thread starts.
-# Cases that need a label another case of their program must not have go to a program of their own.
+# A case that needs a label the other cases of its program must not carry goes to a program of its
+# own.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
