@@ -5,14 +5,16 @@
 # software-centre description and manual pages are valid, that it carries the project's changelog
 # and a Debian changelog, that lintian finds nothing to warn about, and that the unpacked programs
 # run.
-#   deb_packages_test.sh BUILD_DIR VERSION DEBIAN_VERSION WINDOW_BUILT(0|1) CHANGELOG_MD
-# VERSION is Torvelle's, DEBIAN_VERSION the packages' (VERSION and a Debian revision).
+#   deb_packages_test.sh BUILD_DIR VERSION DEBIAN_VERSION WINDOW_BUILT(0|1) HARDENED(0|1) CHANGELOG_MD
+# VERSION is Torvelle's, DEBIAN_VERSION the packages' (VERSION and a Debian revision). HARDENED
+# says the tree is built as the packages are, so that lintian's hardening tags count.
 set -euo pipefail
 build=$1
 version=$2
 debian_version=$3
 window=$4
-changelog=$5
+hardened=$5
+changelog=$6
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -88,10 +90,10 @@ expect_changelogs() {
         fail "$package: changelog.Debian.gz begins with '$latest'"
 }
 
-# Fails when lintian reports an error or a warning about the package DEB, or any of its hardening
-# tags at whatever level that the package does not override: those say a program was built
-# without the flags Debian builds with. The other informational tags, and the overridden ones
-# (O:), are shown but allowed.
+# Fails when lintian reports an error or a warning about the package DEB, or, in a hardened tree,
+# any of its hardening tags at whatever level that the package does not override: those say a
+# program was built without the flags Debian builds with. The other informational tags, and the
+# overridden ones (O:), are shown but allowed.
 expect_lintian_clean() {
     local deb=$1
     lintian --allow-root --display-info --show-overrides --fail-on none "$deb" \
@@ -99,7 +101,9 @@ expect_lintian_clean() {
         { cat "$work/lintian.err" >&2; fail "lintian could not check $(basename "$deb")"; }
     echo "lintian $(basename "$deb"):"
     sed 's/^/    /' "$work/lintian.log"
-    ! grep -E '^[EW]: |^[^O]: .*hardening' "$work/lintian.log" >&2 ||
+    local refused='^[EW]: '
+    [ "$hardened" = 0 ] || refused+='|^[^O]: .*hardening'
+    ! grep -E "$refused" "$work/lintian.log" >&2 ||
         fail "lintian finds errors, warnings or missing hardening in $(basename "$deb")"
 }
 
@@ -190,9 +194,11 @@ expect_changelogs "$root" torvelle
 expect_lintian_clean "$deb"
 # What the package's override of hardening-no-fortify-functions says: no call the compiler could
 # fortify, only these two.
-calls=$(unfortified_calls "$root/usr/bin/torvelle")
-[ "$calls" = "read readlink" ] ||
-    fail "torvelle calls unfortified '$calls', not the 'read readlink' its lintian override names"
+if [ "$hardened" = 1 ]; then
+    calls=$(unfortified_calls "$root/usr/bin/torvelle")
+    [ "$calls" = "read readlink" ] ||
+        fail "torvelle calls unfortified '$calls', not the 'read readlink' its lintian override names"
+fi
 cmp -s "$root/usr/share/doc/torvelle/copyright" "$cli_root/usr/share/doc/torvelle-cli/copyright" ||
     fail "the two packages carry different copyright files"
 expect_manual "$root/usr/share/man/man1/torvelle.1.gz" \
