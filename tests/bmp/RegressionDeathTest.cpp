@@ -12,6 +12,7 @@
 #include "tests/bmp/Regressions.h"
 #include "tests/support/AddressSpace.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/Sanitizers.h"
 
 namespace bmp::testing {
 namespace {
@@ -48,7 +49,7 @@ constexpr std::size_t kAddressSpaceHeadroom = std::size_t{128} << 20;
 class RegressionDeathTest : public ::testing::TestWithParam<RegressionCase> {};
 
 TEST_P(RegressionDeathTest, HasItsOutcomeWithinBoundedMemory) {
-#if defined(__SANITIZE_ADDRESS__)
+#if TORVELLE_TEST_UNDER_ASAN
     GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
 #endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");

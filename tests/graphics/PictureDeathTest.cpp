@@ -13,6 +13,7 @@
 #include "platform/graphics/Graphics.h"
 #include "support/Exceptions.h"
 #include "tests/graphics/PictureFiles.h"
+#include "tests/support/Sanitizers.h"
 #include "tests/support/ScratchFolder.h"
 
 using namespace picture_test;
@@ -22,7 +23,7 @@ namespace {
 // A 70-byte run-length encoded file claiming 16384 x 16384 pixels: decoding it needs a
 // gigabyte. Where memory is short, loading must fail with an Exception like any bad file.
 TEST(PictureDeathTest, ThatRunsOutOfMemoryFailsWithAnException) {
-#if defined(__SANITIZE_ADDRESS__)
+#if TORVELLE_TEST_UNDER_ASAN
     GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
 #endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -18,6 +18,7 @@
 #include "tests/shell/support/TestPictures.h"
 #include "tests/support/AddressSpace.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/Sanitizers.h"
 
 using testpictures::DistinctColours;
 using testpictures::Scrambled;
@@ -216,7 +217,7 @@ class LoadOutOfMemoryDeathTest : public LoadOverScrambledPicture,
                                  public ::testing::WithParamInterface<MemoryStarvedStep> {};
 
 TEST_P(LoadOutOfMemoryDeathTest, ReportsOutOfMemoryAndPutsBackPictureLabelsAndGrid) {
-#if defined(__SANITIZE_ADDRESS__)
+#if TORVELLE_TEST_UNDER_ASAN
     GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
 #endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
