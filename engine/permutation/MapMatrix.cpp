@@ -20,12 +20,15 @@ TMapMatrix Multiply(const TMapMatrix& l, const TMapMatrix& r, std::uint64_t n) {
 
 }  // namespace
 
-TMapMatrix ToralMatrixPower(std::uint32_t n, std::uint64_t count) {
+TMapMatrix MatrixPower(std::uint32_t n, const TMapMatrix& base, std::uint64_t count) {
     if (n == 0) {
         throw std::invalid_argument("the modulus of the map's matrix must be at least 1");
     }
+    if (base.A >= n || base.B >= n || base.C >= n || base.D >= n) {
+        throw std::invalid_argument("a matrix raised modulo n needs its entries below n");
+    }
     TMapMatrix result{1 % n, 0, 0, 1 % n};
-    TMapMatrix square{1 % n, 1 % n, 1 % n, 2 % n};
+    TMapMatrix square = base;
     while (count != 0) {
         if (count & 1u) {
             result = Multiply(result, square, n);
@@ -36,6 +39,13 @@ TMapMatrix ToralMatrixPower(std::uint32_t n, std::uint64_t count) {
         }
     }
     return result;
+}
+
+TMapMatrix ToralMatrixPower(std::uint32_t n, std::uint64_t count) {
+    if (n == 0) {
+        throw std::invalid_argument("the modulus of the map's matrix must be at least 1");
+    }
+    return MatrixPower(n, {1 % n, 1 % n, 1 % n, 2 % n}, count);
 }
 
 }  // namespace engine

@@ -13,6 +13,10 @@ struct TMapMatrix {
     std::uint64_t D;
 };
 
+// `base`^count modulo n by repeated squaring, for any count; every entry of `base` must be below n
+// (n from 1 to 2^32 - 1). Refuses n = 0 and larger entries with std::invalid_argument.
+TMapMatrix MatrixPower(std::uint32_t n, const TMapMatrix& base, std::uint64_t count);
+
 // ((1, 1), (1, 2))^count modulo n by repeated squaring, exact for any n >= 1 up to 2^32 - 1 and
 // any count. Refuses n = 0 with std::invalid_argument.
 TMapMatrix ToralMatrixPower(std::uint32_t n, std::uint64_t count);
