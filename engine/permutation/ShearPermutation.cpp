@@ -1,0 +1,72 @@
+#include "engine/permutation/ShearPermutation.h"
+
+#include <cstring>
+#include <stdexcept>
+
+#include "engine/permutation/ShearMatrix.h"
+#include "engine/permutation/ShearMoves.h"
+#include "engine/permutation/ShearPixels.h"
+
+namespace engine {
+
+namespace {
+
+// Up to this many steps a pixel, stepping every pixel on its own beats walking the cycles: the
+// pixels' steps overlap where a cycle's must follow each other, and the source need not be
+// marked nor walked three times.
+constexpr std::uint64_t kSteppedCounts = 8;
+
+std::size_t PixelBytes(std::uint32_t width, int bitsPerPixel) {
+    return (std::size_t{width} * static_cast<unsigned>(bitsPerPixel) + 7) / 8;
+}
+
+// Zeroes what follows each row's pixels, its last byte included when pixels fill it only in
+// part: the moves below set each pixel's own bits and nothing else.
+void ClearPadding(StoredRows to, std::uint32_t width, std::uint32_t height, int bitsPerPixel) {
+    const std::size_t wholeBytes = std::size_t{width} * static_cast<unsigned>(bitsPerPixel) / 8;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        std::memset(to.Row(y) + wholeBytes, 0, to.RowBytes - wholeBytes);
+    }
+}
+
+}  // namespace
+
+ShearPermutation::ShearPermutation(std::uint32_t width, std::uint32_t height, ShearKey key,
+                                   std::uint64_t count, ShearDirection direction)
+    : width_(width),
+      height_(height),
+      count_(count),
+      forward_(direction == ShearDirection::Forward),
+      knownToMoveNothing_(count == 0) {
+    CheckShearKey(key);
+    if (width == height && width != 0) {
+        const TMapMatrix moved = ShearMatrixPower(width, key, count);
+        knownToMoveNothing_ = IsIdentityModulo(moved, width);
+        squareSource_ = forward_ ? InverseModulo(moved, width) : moved;
+    } else {
+        stepper_.emplace(width, height, key);
+    }
+}
+
+template <typename Pixels>
+void ShearPermutation::MoveWith(ConstStoredRows from, StoredRows to) const {
+    if (squareSource_) {
+        shear_moves::GatherSquare<Pixels>(from, to, width_, *squareSource_);
+    } else if (count_ <= kSteppedCounts) {
+        shear_moves::GatherByStepping<Pixels>(from, to, *stepper_, count_, forward_);
+    } else {
+        shear_moves::MoveAlongCycles<Pixels>(from, to, *stepper_, count_, forward_);
+    }
+}
+
+void ShearPermutation::Move(ConstStoredRows from, StoredRows to, int bitsPerPixel) const {
+    WithPixelsOf(bitsPerPixel, [&](auto pixels) {
+        if (to.RowBytes < PixelBytes(width_, bitsPerPixel)) {
+            throw std::invalid_argument("the rows to fill are too short for their pixels");
+        }
+        ClearPadding(to, width_, height_, bitsPerPixel);
+        MoveWith<decltype(pixels)>(from, to);
+    });
+}
+
+}  // namespace engine
