@@ -3,10 +3,15 @@
 // The three ways ShearPermutation moves a picture, one template per pixel type. Each writes every
 // pixel of the destination once and reads the source only.
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "engine/permutation/MapMatrix.h"
 #include "engine/permutation/ShearCycles.h"
+#include "engine/permutation/ShearPipeline.h"
 #include "engine/permutation/ShearStepper.h"
 #include "engine/permutation/StoredRows.h"
 
@@ -25,57 +30,99 @@ template <typename Pixels>
 void GatherSquare(ConstStoredRows from, StoredRows to, std::uint32_t n, const TMapMatrix& source) {
     ShearPlace rowStart{0, 0};
     for (std::uint32_t y = 0; y < n; ++y) {
-        std::uint8_t* row = to.Row(y);
         ShearPlace place = rowStart;
-        for (std::uint32_t x = 0; x < n; ++x) {
-            Pixels::Copy(from.Row(place.Y), place.X, row, x);
+        std::uint32_t x = 0;
+        CopyFetchingAhead<Pixels>(from, to, n, [&] {
+            const PixelCopy copy{place, {x++, y}};
             place = {AddModulo(place.X, source.A, n), AddModulo(place.Y, source.C, n)};
-        }
+            return copy;
+        });
         rowStart = {AddModulo(rowStart.X, source.B, n), AddModulo(rowStart.Y, source.D, n)};
     }
 }
 
+// Pixels whose sources are worked out together: each source takes a chain of steps, each step
+// waiting for the one before it, and several chains side by side keep the processor busy.
+inline constexpr std::uint32_t kSourcesTogether = 8;
+
 // Any picture, for a few steps: the source of each destination pixel is found by stepping from
 // it `steps` times the other way (back for a move forward). The destination is written in row
-// order and the pixels are independent of each other, so the steps of neighbouring pixels
-// overlap in the processor.
+// order.
 template <typename Pixels>
 void GatherByStepping(ConstStoredRows from, StoredRows to, const ShearStepper& stepper,
                       std::uint64_t steps, bool forward) {
+    const std::uint32_t width = stepper.Width();
     for (std::uint32_t y = 0; y < stepper.Height(); ++y) {
-        std::uint8_t* row = to.Row(y);
-        for (std::uint32_t x = 0; x < stepper.Width(); ++x) {
-            ShearPlace place{x, y};
-            for (std::uint64_t i = 0; i < steps; ++i) {
-                place = forward ? stepper.Back(place) : stepper.Forward(place);
+        std::array<ShearPlace, kSourcesTogether> sources;
+        std::uint32_t x = 0;
+        CopyFetchingAhead<Pixels>(from, to, width, [&] {
+            const std::uint32_t slot = x % kSourcesTogether;
+            if (slot == 0) {
+                for (std::uint32_t i = 0; i < kSourcesTogether; ++i) {
+                    sources[i] = {std::min(x + i, width - 1), y};
+                }
+                for (std::uint64_t step = 0; step < steps; ++step) {
+                    for (ShearPlace& source : sources) {
+                        source = forward ? stepper.Back(source) : stepper.Forward(source);
+                    }
+                }
             }
-            Pixels::Copy(from.Row(place.Y), place.X, row, x);
-        }
+            return PixelCopy{sources[slot], {x++, y}};
+        });
     }
 }
 
+// The longest cycle whose places a move keeps to go along it again: 32 KB of places, which stay
+// in the nearest cache while the cycle's pixels are moved.
+inline constexpr std::size_t kKeptCycle = 4096;
+
 // Any picture, any count: along each cycle of the step, of length L, `count` steps are count mod
-// L steps. One walk marks the cycle and measures it, a second goes count mod L steps ahead, and a
-// third moves the whole cycle with the start and the place ahead in lockstep. About four steps a
-// pixel whatever the count, with no table of places.
+// L steps. One walk marks the cycle, measures it and keeps its places; the pixels then go from
+// each kept place to the one count mod L further on. A cycle too long to keep is walked again
+// instead, from its start and from count mod L steps on, in lockstep. Either way a pixel costs
+// one or four steps whatever the count, and the copies run on from one cycle to the next so that
+// their memory is fetched ahead across cycles too.
 template <typename Pixels>
 void MoveAlongCycles(ConstStoredRows from, StoredRows to, const ShearStepper& stepper,
                      std::uint64_t count, bool forward) {
-    ForEachShearCycle(stepper, [&](ShearPlace start, std::uint64_t length) {
-        ShearPlace ahead = start;
-        for (std::uint64_t i = count % length; i > 0; --i) {
-            ahead = stepper.Forward(ahead);
-        }
-        ShearPlace place = start;
-        for (std::uint64_t i = 0; i < length; ++i) {
-            if (forward) {
-                Pixels::Copy(from.Row(place.Y), place.X, to.Row(ahead.Y), ahead.X);
-            } else {
-                Pixels::Copy(from.Row(ahead.Y), ahead.X, to.Row(place.Y), place.X);
+    ShearCycleWalk cycles(stepper, kKeptCycle);
+    std::span<const ShearPlace> kept;
+    std::uint64_t length = 0;
+    std::uint64_t left = 0;
+    std::uint64_t at = 0;
+    std::uint64_t aheadAt = 0;
+    ShearPlace place;
+    ShearPlace ahead;
+    const auto nextCycle = [&] {
+        cycles.Next();
+        length = left = cycles.Length();
+        kept = cycles.Places();
+        at = 0;
+        aheadAt = count % length;
+        place = ahead = cycles.Start();
+        if (kept.empty()) {
+            for (std::uint64_t i = aheadAt; i > 0; --i) {
+                ahead = stepper.Forward(ahead);
             }
+        }
+    };
+    const std::uint64_t pixels = std::uint64_t{stepper.Width()} * stepper.Height();
+    CopyFetchingAhead<Pixels>(from, to, pixels, [&] {
+        if (left == 0) {
+            nextCycle();
+        }
+        --left;
+        ShearPlace now = place;
+        ShearPlace later = ahead;
+        if (!kept.empty()) {
+            now = kept[at++];
+            later = kept[aheadAt];
+            aheadAt = aheadAt + 1 == length ? 0 : aheadAt + 1;
+        } else {
             place = stepper.Forward(place);
             ahead = stepper.Forward(ahead);
         }
+        return forward ? PixelCopy{now, later} : PixelCopy{later, now};
     });
 }
 

@@ -40,13 +40,13 @@ BigCount ShearPeriod(std::uint32_t width, std::uint32_t height, ShearKey key) {
     // last length seen spares most lookups in the set.
     std::set<std::uint64_t> lengths;
     std::uint64_t last = 0;
-    ForEachShearCycle(ShearStepper(width, height, key),
-                      [&lengths, &last](ShearPlace, std::uint64_t length) {
-                          if (length != last) {
-                              lengths.insert(length);
-                              last = length;
-                          }
-                      });
+    const ShearStepper stepper(width, height, key);
+    for (ShearCycleWalk cycles(stepper); cycles.Next();) {
+        if (cycles.Length() != last) {
+            last = cycles.Length();
+            lengths.insert(last);
+        }
+    }
     return LeastCommonMultiple(lengths);
 }
 

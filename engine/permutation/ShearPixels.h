@@ -11,12 +11,15 @@ namespace engine {
 // How one stored pixel goes from a place in a source row to a place in a destination row, for
 // each depth a file stores: whole bytes (1, 2, 3, 4, 6 or 8 a pixel) are copied; below a byte a
 // pixel, the leftmost pixel of a byte in its high bits, the pixel's bits are replaced and the
-// byte's other pixels kept.
+// byte's other pixels kept. Address gives the byte a pixel is in, to fetch ahead of time.
 template <int Bytes>
 struct WholeBytePixels {
     static void Copy(const std::uint8_t* fromRow, std::uint32_t fromX, std::uint8_t* toRow,
                      std::uint32_t toX) {
         std::memcpy(toRow + std::size_t{toX} * Bytes, fromRow + std::size_t{fromX} * Bytes, Bytes);
+    }
+    static const std::uint8_t* Address(const std::uint8_t* row, std::uint32_t x) {
+        return row + std::size_t{x} * Bytes;
     }
 };
 
@@ -33,6 +36,9 @@ struct PackedBitPixels {
         std::uint8_t& byte = toRow[toX / kPerByte];
         const unsigned shift = Shift(toX);
         byte = static_cast<std::uint8_t>((byte & ~(kMask << shift)) | value << shift);
+    }
+    static const std::uint8_t* Address(const std::uint8_t* row, std::uint32_t x) {
+        return row + x / kPerByte;
     }
 };
 

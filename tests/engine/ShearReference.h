@@ -44,27 +44,30 @@ inline std::vector<std::uint32_t> SteppedLiterally(std::vector<std::uint32_t> va
     return values;
 }
 
-// The picture after `count` literal steps for counts too large to take one by one: each pixel
-// takes count mod (the length of its own cycle) literal steps, which is where `count` steps take
-// it.
+// The picture after `count` literal steps for counts too large to take one by one: each cycle of
+// the literal step is listed in order, and a pixel on a cycle of length L goes count mod L places
+// along it (back for a move back).
 inline std::vector<std::uint32_t> SteppedAlongOwnCycles(const std::vector<std::uint32_t>& values,
                                                         std::uint32_t width, std::uint32_t height,
                                                         ShearKey key, std::uint64_t count,
                                                         bool forward = true) {
     std::vector<std::uint32_t> moved(values.size());
-    for (std::uint32_t y = 0; y < height; ++y) {
-        for (std::uint32_t x = 0; x < width; ++x) {
-            std::uint64_t length = 1;
-            for (ShearPlace p = ShearStep(width, height, key, {x, y}); p != ShearPlace{x, y};
-                 p = ShearStep(width, height, key, p)) {
-                ++length;
-            }
-            ShearPlace to{x, y};
-            for (std::uint64_t i = 0; i < count % length; ++i) {
-                to = forward ? ShearStep(width, height, key, to)
-                             : ShearStepBack(width, height, key, to);
-            }
-            moved[std::size_t{to.Y} * width + to.X] = values[std::size_t{y} * width + x];
+    std::vector<bool> seen(values.size(), false);
+    for (std::size_t first = 0; first < values.size(); ++first) {
+        std::vector<std::size_t> cycle;
+        for (std::size_t at = first; !seen[at];) {
+            seen[at] = true;
+            cycle.push_back(at);
+            const ShearPlace next = ShearStep(
+                width, height, key,
+                {static_cast<std::uint32_t>(at % width), static_cast<std::uint32_t>(at / width)});
+            at = std::size_t{next.Y} * width + next.X;
+        }
+        const std::size_t length = cycle.size();
+        for (std::size_t i = 0; i < length; ++i) {
+            const std::size_t shift = count % length;
+            const std::size_t to = forward ? (i + shift) % length : (i + length - shift) % length;
+            moved[cycle[to]] = values[cycle[i]];
         }
     }
     return moved;
