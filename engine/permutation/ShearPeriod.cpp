@@ -36,6 +36,12 @@ BigCount ShearPeriod(std::uint32_t width, std::uint32_t height, ShearKey key) {
     if (width == height && width != 0) {
         return BigCount(ShearSquarePeriod(width, key));
     }
+    // A single row or column shifts by multiples of 0: every pixel stays, each its own cycle,
+    // which would take a walk over up to 2^28 cycles to find.
+    if ((width == 1 && height != 0) || (height == 1 && width != 0)) {
+        CheckShearKey(key);
+        return BigCount(1);
+    }
     // Neighbouring cycles often share a length, and a picture may have one cycle a pixel: the
     // last length seen spares most lookups in the set.
     std::set<std::uint64_t> lengths;

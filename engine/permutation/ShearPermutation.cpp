@@ -45,6 +45,8 @@ ShearPermutation::ShearPermutation(std::uint32_t width, std::uint32_t height, Sh
         squareSource_ = forward_ ? InverseModulo(moved, width) : moved;
     } else {
         stepper_.emplace(width, height, key);
+        // A single row or column shifts by multiples of 0.
+        knownToMoveNothing_ = knownToMoveNothing_ || width == 1 || height == 1;
     }
 }
 

@@ -27,8 +27,9 @@ class ShearPermutation {
     std::uint32_t Height() const { return height_; }
 
     // True when the move is known to leave every pixel where it is, so that it can be skipped:
-    // for a square whenever the count is a multiple of the period, for other pictures only for a
-    // count of 0 (their period is not known without a walk over the picture).
+    // for a square whenever the count is a multiple of the period, for a single row or column
+    // always, for other pictures only for a count of 0 (their period is not known without a
+    // walk over the picture).
     bool KnownToMoveNothing() const { return knownToMoveNothing_; }
 
     // Puts every pixel of `from` in its new place in `to`: the source's pixel at (x, y) goes to

@@ -23,7 +23,7 @@ std::vector<std::uint32_t> Shifts(std::uint64_t factor, std::uint32_t count, std
 }  // namespace
 
 ShearStepper::ShearStepper(std::uint32_t width, std::uint32_t height, ShearKey key)
-    : width_(width), height_(height) {
+    : width_(width), height_(height), a_(0), b_(0) {
     if (width == 0 || height == 0) {
         throw std::invalid_argument("the map needs a picture of at least one pixel");
     }
@@ -33,8 +33,14 @@ ShearStepper::ShearStepper(std::uint32_t width, std::uint32_t height, ShearKey k
                                     std::to_string(kLargestShearPicture) + " pixels the map walks");
     }
     CheckShearKey(key);
-    rowShift_ = Shifts(key.A, height, width);
-    columnShift_ = Shifts(key.B, width, height);
+    a_ = key.A % width;
+    b_ = key.B % height;
+    if (width >= kSideForTable) {
+        rowShift_ = Shifts(a_, height, width);
+    }
+    if (height >= kSideForTable) {
+        columnShift_ = Shifts(b_, width, height);
+    }
 }
 
 }  // namespace engine

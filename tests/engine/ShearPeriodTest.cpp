@@ -144,7 +144,12 @@ TEST(ShearPeriod, RefusesEmptyPicturesKeysOutOfRangeAndRectanglesPastTheLimit) {
     EXPECT_THROW(ShearPeriod(3, 4, {1, kLargestKey + 1}), std::invalid_argument);
     EXPECT_THROW(ShearPeriod(1u << 15, (1u << 13) + 1, {1, 1}), std::invalid_argument);
     EXPECT_THROW(ShearSquarePeriod(0, {1, 1}), std::invalid_argument);
-    // Squares are settled by their factorisation, however large.
+    EXPECT_THROW(ShearPeriod(1, 5, {0, 1}), std::invalid_argument);
+    EXPECT_THROW(ShearPeriod(5, 1, {1, 0}), std::invalid_argument);
+    // A row or column of any length stays as it is; squares are settled by their factorisation,
+    // however large.
+    EXPECT_EQ(ShearPeriod(1u << 28, 1, {3, 5}).ToDecimal(), "1");
+    EXPECT_EQ(ShearPeriod(1, 1u << 28, {3, 5}).ToDecimal(), "1");
     EXPECT_EQ(ShearPeriod(1u << 31, 1u << 31, {1, 1}).ToDecimal(), "1610612736");
 }
 

@@ -58,11 +58,12 @@ std::optional<std::uint64_t> LiteralPeriod(Shape shape, ShearKey key) {
 
 // Single rows and columns (where the map moves nothing), the smallest rectangles, primes, wide
 // and tall pictures, one side a multiple of the other, squares, a rectangle whose period passes
-// 2^64 with some keys, and rectangles with cycles too long for a move to keep (over 4096 places
-// with keys (1, 1) and (5, 1)).
-const Shape kShapes[] = {{1, 1},   {1, 7},   {7, 1},   {2, 3},   {3, 2},    {13, 7},
-                         {7, 13},  {11, 13}, {40, 9},  {9, 40},  {12, 4},   {4, 12},
-                         {16, 16}, {15, 15}, {28, 57}, {97, 89}, {101, 103}};
+// 2^64 with some keys, rectangles with cycles too long for a move to keep (over 4096 places with
+// keys (1, 1) and (5, 1)), and one wide enough for a table of row shifts but too low for one of
+// column shifts.
+const Shape kShapes[] = {{1, 1},   {1, 7},   {7, 1},   {2, 3},   {3, 2},     {13, 7},
+                         {7, 13},  {11, 13}, {40, 9},  {9, 40},  {12, 4},    {4, 12},
+                         {16, 16}, {15, 15}, {28, 57}, {97, 89}, {101, 103}, {130, 5}};
 const ShearKey kKeys[] = {{1, 1}, {2, 3}, {5, 1}, {1, kLargestKey}, {kLargestKey, kLargestKey}};
 
 class ShearMoveMatches : public testing::TestWithParam<std::tuple<Shape, ShearKey>> {};
@@ -210,6 +211,8 @@ TEST(ShearPermutation, KnowsWhenNothingMoves) {
     EXPECT_FALSE(ShearPermutation(256, 256, {2, 1}, 192).KnownToMoveNothing());
     EXPECT_TRUE(ShearPermutation(13, 7, {2, 3}, 0).KnownToMoveNothing());
     EXPECT_FALSE(ShearPermutation(13, 7, {2, 3}, 1).KnownToMoveNothing());
+    EXPECT_TRUE(ShearPermutation(1, 7, {2, 3}, 5).KnownToMoveNothing());
+    EXPECT_TRUE(ShearPermutation(7, 1, {2, 3}, 5).KnownToMoveNothing());
 }
 
 TEST(ShearPermutation, RefusesEmptyOrHugePicturesKeysOutOfRangeOtherDepthsAndShortRows) {
