@@ -1,7 +1,7 @@
 // Figures for the map generalised to any picture and key: moving a 4032 x 3024 photograph at 3
 // bytes a pixel for a few, many and very many steps, against copying its bytes, with the memory a
-// move takes besides the two pictures; the same for a square of as many pixels; and the exact
-// period of the photograph's shape.
+// move takes besides the two pictures; the same for a square of as many pixels, with the cat map's
+// key and another; and the exact period of the photograph's shape.
 
 #include <benchmark/benchmark.h>
 
@@ -85,13 +85,14 @@ struct Pictures {
     }
 };
 
-void Move(benchmark::State& state, std::uint32_t width, std::uint32_t height, std::uint64_t count) {
+void Move(benchmark::State& state, std::uint32_t width, std::uint32_t height, ShearKey key,
+          std::uint64_t count) {
     Pictures pictures(width, height);
     const auto stride = static_cast<std::ptrdiff_t>(pictures.RowBytes);
     const std::size_t before = liveBytes.load();
     peakBytes.store(before);
     for (auto _ : state) {
-        const ShearPermutation permutation(width, height, {1, 1}, count);
+        const ShearPermutation permutation(width, height, key, count);
         permutation.Move({pictures.From.Data(), stride},
                          {pictures.To.Data(), stride, pictures.RowBytes}, kBits);
         benchmark::DoNotOptimize(pictures.To.Data());
@@ -129,12 +130,16 @@ void RegisterAll() {
          {std::uint64_t{1}, std::uint64_t{1000}, std::uint64_t{1000000000000000000}}) {
         const std::string suffix = "/count:" + std::to_string(count);
         benchmark::RegisterBenchmark(("Move/4032x3024" + suffix).c_str(), Move, kWidth, kHeight,
-                                     count)
+                                     ShearKey{1, 1}, count)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Move/3492x3492" + suffix).c_str(), Move, kSquareSide,
-                                     kSquareSide, count)
+                                     kSquareSide, ShearKey{1, 1}, count)
             ->Unit(benchmark::kMillisecond);
     }
+    // Squares with another key go by the matrix pixel by pixel, not by the cat map's gather.
+    benchmark::RegisterBenchmark("Move/3492x3492/key:2,3/count:1000", Move, kSquareSide,
+                                 kSquareSide, ShearKey{2, 3}, std::uint64_t{1000})
+        ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Period/4032x3024", Period)->Unit(benchmark::kMillisecond);
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/permutation/Period.h"
 #include "engine/permutation/ShearMatrix.h"
 #include "engine/permutation/ShearMoves.h"
 #include "engine/permutation/ShearPixels.h"
@@ -18,6 +19,21 @@ constexpr std::uint64_t kSteppedCounts = 8;
 
 std::size_t PixelBytes(std::uint32_t width, int bitsPerPixel) {
     return (std::size_t{width} * static_cast<unsigned>(bitsPerPixel) + 7) / 8;
+}
+
+// The depths the cat map's gather takes.
+bool CatMapGathers(int bitsPerPixel) {
+    switch (bitsPerPixel) {
+        case 1:
+        case 4:
+        case 8:
+        case 16:
+        case 24:
+        case 32:
+            return true;
+        default:
+            return false;
+    }
 }
 
 // Zeroes what follows each row's pixels, its last byte included when pixels fill it only in
@@ -43,6 +59,10 @@ ShearPermutation::ShearPermutation(std::uint32_t width, std::uint32_t height, Sh
         const TMapMatrix moved = ShearMatrixPower(width, key, count);
         knownToMoveNothing_ = IsIdentityModulo(moved, width);
         squareSource_ = forward_ ? InverseModulo(moved, width) : moved;
+        if (key.A % width == 1 % width && key.B % width == 1 % width) {
+            const std::uint64_t period = ToralPeriod(width);
+            catMap_.emplace(width, forward_ ? count : (period - count % period) % period);
+        }
     } else {
         stepper_.emplace(width, height, key);
         // A single row or column shifts by multiples of 0.
@@ -62,6 +82,10 @@ void ShearPermutation::MoveWith(ConstStoredRows from, StoredRows to) const {
 }
 
 void ShearPermutation::Move(ConstStoredRows from, StoredRows to, int bitsPerPixel) const {
+    if (catMap_ && CatMapGathers(bitsPerPixel)) {
+        catMap_->Gather(from, to, bitsPerPixel, 0, width_);
+        return;
+    }
     WithPixelsOf(bitsPerPixel, [&](auto pixels) {
         if (to.RowBytes < PixelBytes(width_, bitsPerPixel)) {
             throw std::invalid_argument("the rows to fill are too short for their pixels");

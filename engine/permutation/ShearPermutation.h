@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/permutation/MapMatrix.h"
+#include "engine/permutation/MapPermutation.h"
 #include "engine/permutation/ShearKey.h"
 #include "engine/permutation/ShearStepper.h"
 #include "engine/permutation/StoredRows.h"
@@ -51,6 +52,9 @@ class ShearPermutation {
     bool knownToMoveNothing_;
     // A square: where each pixel of the moved picture comes from.
     std::optional<TMapMatrix> squareSource_;
+    // A square whose key is the cat map's: the same move by the cat map's own gather, which
+    // reads whole runs of source pixels at once, at the depths it takes.
+    std::optional<MapPermutation> catMap_;
     // Any other picture: the step, walked pixel by pixel.
     std::optional<ShearStepper> stepper_;
 };

@@ -176,7 +176,8 @@ TEST_P(ShearMoveDepths, MoveEveryPixelAsFourByteValuesDo) {
 }
 
 // Each way of moving: pixel by pixel (few steps), along the cycles (many), by the matrix
-// (squares); rows of a length that leaves a byte part filled at 1, 2 and 4 bits.
+// (squares), by the cat map's own gather (squares with key (1, 1) at the depths it takes); rows
+// of a length that leaves a byte part filled at 1, 2 and 4 bits.
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShearMoveDepths,
     testing::Combine(
@@ -196,6 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
             DepthCase{"Wide29x3Count100", {29, 3}, {1, kLargestKey}, 100, ShearDirection::Forward},
             DepthCase{"Square9Count4", {9, 9}, {2, 3}, 4, ShearDirection::Forward},
             DepthCase{"Square9Count4Back", {9, 9}, {2, 3}, 4, ShearDirection::Back},
+            DepthCase{"Square10KeyOneOneCount7", {10, 10}, {1, 1}, 7, ShearDirection::Forward},
+            DepthCase{"Square10KeyOneOneCount7Back", {10, 10}, {1, 1}, 7, ShearDirection::Back},
             DepthCase{"Column1x6Count3", {1, 6}, {1, 1}, 3, ShearDirection::Forward}),
         testing::Values(1, 2, 4, 8, 16, 24, 32, 48, 64), testing::Bool()),
     [](const auto& info) {
