@@ -15,7 +15,7 @@ class DecodedRoad final : public PictureRoad {
   public:
     explicit DecodedRoad(std::unique_ptr<StoredPicture> picture) : picture_(std::move(picture)) {}
 
-    std::span<const std::uint8_t> MoveOn(const engine::MapPermutation& permutation,
+    std::span<const std::uint8_t> MoveOn(const engine::ShearPermutation& permutation,
                                          unsigned /*threads*/) override {
         std::vector<std::uint8_t>().swap(file_);  // the last file's memory serves the move
         picture_->Move(permutation);
@@ -30,22 +30,21 @@ class DecodedRoad final : public PictureRoad {
 
 }  // namespace
 
-MovingPicture::MovingPicture(SquarePictureFile file, const PictureFormat& format)
-    : format_(&format) {
+MovingPicture::MovingPicture(PictureFile file, const PictureFormat& format) : format_(&format) {
     if (file.Format == &format && format.Writes() && file.Headers.PlainRows) {
         const std::string name = file.Name;
         road_ = ReadingFile(
             name, [&] { return format.RoadThroughRows(std::move(file.Bytes), file.Headers); });
         return;
     }
-    std::unique_ptr<StoredPicture> picture = DecodeSquarePicture(std::move(file));
+    std::unique_ptr<StoredPicture> picture = DecodePicture(std::move(file));
     whyNotHeld_ = WhyNotWritableAs(*picture, format);
     if (whyNotHeld_.empty()) {
         road_ = std::make_unique<DecodedRoad>(ConvertTo(std::move(picture), format));
     }
 }
 
-std::span<const std::uint8_t> MovingPicture::MoveOn(const engine::MapPermutation& permutation,
+std::span<const std::uint8_t> MovingPicture::MoveOn(const engine::ShearPermutation& permutation,
                                                     unsigned threads) {
     if (!road_) {
         throw EInvalidGraphic("Cannot write the picture as " + std::string(format_->Title()) +

@@ -5,14 +5,14 @@
 #include <span>
 #include <string>
 
-#include "engine/permutation/MapPermutation.h"
+#include "engine/permutation/ShearPermutation.h"
+#include "formats/PictureFile.h"
 #include "formats/PictureFormat.h"
 #include "formats/PictureRoad.h"
-#include "formats/SquarePictureFile.h"
 
 namespace formats {
 
-// A square picture on its way into files of one format, moved as many times as asked, each
+// A picture on its way into files of one format, moved as many times as asked, each
 // result a whole file in memory. It takes the straightest road there is: a file whose pixels lie
 // in plain rows and that stays in its format has them moved from row to row, decoding nothing;
 // any other is decoded once, converted once when the format changes, then moved and encoded for
@@ -20,7 +20,7 @@ namespace formats {
 class MovingPicture {
   public:
     // Throws the reader's errors named after the file.
-    MovingPicture(SquarePictureFile file, const PictureFormat& format);
+    MovingPicture(PictureFile file, const PictureFormat& format);
 
     const PictureFormat& Format() const { return *format_; }
 
@@ -32,7 +32,7 @@ class MovingPicture {
     // picture as read, the first time), in the format; it stays valid until the next call.
     // `threads` share the work where the road allows; the file is the same for any number.
     // Throws EInvalidGraphic with WhyNotHeld's reason when there is one, and the writer's errors.
-    std::span<const std::uint8_t> MoveOn(const engine::MapPermutation& permutation,
+    std::span<const std::uint8_t> MoveOn(const engine::ShearPermutation& permutation,
                                          unsigned threads = 1);
 
   private:

@@ -12,16 +12,14 @@
 
 namespace {
 
-// The n x n pixels of `bytes` bytes each in `from`, row after row with nothing between them,
-// moved by `permutation` into new rows of the same shape.
-std::vector<std::uint8_t> GatheredRows(const std::uint8_t* from, std::size_t bytes,
-                                       const engine::MapPermutation& permutation) {
-    const std::uint32_t n = permutation.Side();
-    const std::size_t rowBytes = n * bytes;
-    std::vector<std::uint8_t> moved(rowBytes * n);
+// The pixels of `bytes` bytes each in `from`, row after row with nothing between them, moved by
+// `permutation` into new rows of the same shape.
+std::vector<std::uint8_t> MovedRows(const std::uint8_t* from, std::size_t bytes,
+                                    const engine::ShearPermutation& permutation) {
+    const std::size_t rowBytes = permutation.Width() * bytes;
+    std::vector<std::uint8_t> moved(rowBytes * permutation.Height());
     const auto stride = static_cast<std::ptrdiff_t>(rowBytes);
-    permutation.Gather({from, stride}, {moved.data(), stride, rowBytes},
-                       static_cast<int>(8 * bytes), 0, n);
+    permutation.Move({from, stride}, {moved.data(), stride, rowBytes}, static_cast<int>(8 * bytes));
     return moved;
 }
 
@@ -31,14 +29,16 @@ namespace formats {
 
 // The values move as packed rows: packed, moved and unpacked, the picture never takes more than
 // its packed bytes twice or its packed bytes and its values at once.
-void MovePixels(bmp::Image& image, const engine::MapPermutation& permutation,
+void MovePixels(bmp::Image& image, const engine::ShearPermutation& permutation,
                 std::vector<std::uint8_t> scratch) {
-    const std::size_t side = permutation.Side();
-    if (image.Values.size() != side * side) {
-        throw std::invalid_argument("the picture is not " + std::to_string(side) + " x " +
-                                    std::to_string(side));
+    const std::size_t pixels = std::size_t{permutation.Width()} * permutation.Height();
+    if (static_cast<std::uint32_t>(image.Width) != permutation.Width() ||
+        static_cast<std::uint32_t>(image.Height) != permutation.Height() ||
+        image.Values.size() != pixels) {
+        throw std::invalid_argument("the picture is not " + std::to_string(permutation.Width()) +
+                                    " x " + std::to_string(permutation.Height()));
     }
-    if (permutation.MovesNothing()) {
+    if (permutation.KnownToMoveNothing()) {
         return;
     }
     const int bytes = engine::BytesPerValue(image.BitsPerPixel);
@@ -46,9 +46,9 @@ void MovePixels(bmp::Image& image, const engine::MapPermutation& permutation,
     {
         const engine::PackedValues packed(image.Values, bytes, std::move(scratch));
         std::vector<std::uint32_t>().swap(image.Values);
-        moved = GatheredRows(packed.Data(), static_cast<std::size_t>(bytes), permutation);
+        moved = MovedRows(packed.Data(), static_cast<std::size_t>(bytes), permutation);
     }
-    image.Values.resize(side * side);
+    image.Values.resize(pixels);
     engine::UnpackValues(moved.data(), bytes, image.Values);
 }
 

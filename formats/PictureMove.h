@@ -3,23 +3,23 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/permutation/MapPermutation.h"
+#include "engine/permutation/ShearPermutation.h"
 #include "formats/bmp/BmpImage.h"
 #include "formats/png/PngImage.h"
 
 namespace formats {
 
-// Moves every pixel of a square picture as `permutation` says. The values are packed to the
+// Moves every pixel of a picture as `permutation` says. The values are packed to the
 // picture's depth (into `scratch`, whose memory is reused when it is large enough, such as the
 // bytes of the file the picture came from) and the originals let go before the moved copy is
 // made, so a 24-bit picture needs at most 7 bytes per pixel on the way.
-void MovePixels(bmp::Image& image, const engine::MapPermutation& permutation,
+void MovePixels(bmp::Image& image, const engine::ShearPermutation& permutation,
                 std::vector<std::uint8_t> scratch = {});
 
 // The same for a PNG picture. Its pixels, up to 8 bytes each, move whole from its rows straight
 // into new ones, in `scratch`'s memory when it is large enough; so the picture takes its pixels'
 // bytes twice on the way.
-void MovePixels(png::Image& image, const engine::MapPermutation& permutation,
+void MovePixels(png::Image& image, const engine::ShearPermutation& permutation,
                 std::vector<std::uint8_t> scratch = {});
 
 }  // namespace formats

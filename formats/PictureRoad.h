@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/permutation/MapPermutation.h"
+#include "engine/permutation/ShearPermutation.h"
 
 namespace formats {
 
@@ -16,7 +16,7 @@ class PictureRoad {
 
     // The file of the picture moved on by `permutation`; it stays valid until the next call.
     // `threads` share the work where the road allows; the file is the same for any number.
-    virtual std::span<const std::uint8_t> MoveOn(const engine::MapPermutation& permutation,
+    virtual std::span<const std::uint8_t> MoveOn(const engine::ShearPermutation& permutation,
                                                  unsigned threads) = 0;
 };
 

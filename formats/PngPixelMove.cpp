@@ -25,22 +25,24 @@ std::vector<std::uint8_t> Storage(std::vector<std::uint8_t> scratch, std::size_t
 }  // namespace
 
 // A pixel's bytes, up to 8 of them, move together from the picture's rows into the new ones.
-void MovePixels(png::Image& image, const engine::MapPermutation& permutation,
+void MovePixels(png::Image& image, const engine::ShearPermutation& permutation,
                 std::vector<std::uint8_t> scratch) {
-    const std::size_t side = permutation.Side();
+    const std::size_t width = permutation.Width();
+    const std::size_t height = permutation.Height();
     const auto bytes = static_cast<std::size_t>(png::BytesPerPixel(image));
-    if (image.Width != side || image.Height != side || image.Pixels.size() != side * side * bytes) {
-        throw std::invalid_argument("the picture is not " + std::to_string(side) + " x " +
-                                    std::to_string(side));
+    if (image.Width != width || image.Height != height ||
+        image.Pixels.size() != width * height * bytes) {
+        throw std::invalid_argument("the picture is not " + std::to_string(width) + " x " +
+                                    std::to_string(height));
     }
-    if (permutation.MovesNothing()) {
+    if (permutation.KnownToMoveNothing()) {
         return;
     }
     std::vector<std::uint8_t> moved = Storage(std::move(scratch), image.Pixels.size());
-    const std::size_t rowBytes = side * bytes;
+    const std::size_t rowBytes = width * bytes;
     const auto stride = static_cast<std::ptrdiff_t>(rowBytes);
-    permutation.Gather({image.Pixels.data(), stride}, {moved.data(), stride, rowBytes},
-                       static_cast<int>(8 * bytes), 0, permutation.Side());
+    permutation.Move({image.Pixels.data(), stride}, {moved.data(), stride, rowBytes},
+                     static_cast<int>(8 * bytes));
     image.Pixels.swap(moved);
 }
 

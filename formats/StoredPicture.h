@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/permutation/MapPermutation.h"
+#include "engine/permutation/ShearPermutation.h"
 #include "formats/ExchangePicture.h"
 #include "formats/PictureFormat.h"
 
@@ -22,7 +22,7 @@ class StoredPicture {
 
     // Moves every pixel of the square picture as `permutation` says. Throws
     // std::invalid_argument when the picture is not of the permutation's side.
-    virtual void Move(const engine::MapPermutation& permutation) = 0;
+    virtual void Move(const engine::ShearPermutation& permutation) = 0;
     // The file of the picture in its own format. Throws the writer's errors.
     virtual std::vector<std::uint8_t> Encode() const = 0;
 

@@ -1,5 +1,7 @@
 #include "engine/permutation/ShearPermutation.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <stdexcept>
 
@@ -7,6 +9,7 @@
 #include "engine/permutation/ShearMatrix.h"
 #include "engine/permutation/ShearMoves.h"
 #include "engine/permutation/ShearPixels.h"
+#include "support/Parallel.h"
 
 namespace engine {
 
@@ -17,8 +20,19 @@ namespace {
 // marked nor walked three times.
 constexpr std::uint64_t kSteppedCounts = 8;
 
+// Rows of the cat map's gather handed to a thread at a time, in its order of places: the rows one
+// walk of the gather fills together; enough to make handing them out cost nothing, few enough
+// that the threads finish together.
+constexpr std::uint32_t kBandRows = 32;
+
 std::size_t PixelBytes(std::uint32_t width, int bitsPerPixel) {
     return (std::size_t{width} * static_cast<unsigned>(bitsPerPixel) + 7) / 8;
+}
+
+void CheckRowBytes(StoredRows to, std::uint32_t width, int bitsPerPixel) {
+    if (to.RowBytes < PixelBytes(width, bitsPerPixel)) {
+        throw std::invalid_argument("the rows to fill are too short for their pixels");
+    }
 }
 
 // The depths the cat map's gather takes.
@@ -81,15 +95,19 @@ void ShearPermutation::MoveWith(ConstStoredRows from, StoredRows to) const {
     }
 }
 
-void ShearPermutation::Move(ConstStoredRows from, StoredRows to, int bitsPerPixel) const {
+void ShearPermutation::Move(ConstStoredRows from, StoredRows to, int bitsPerPixel,
+                            unsigned threads) const {
     if (catMap_ && CatMapGathers(bitsPerPixel)) {
-        catMap_->Gather(from, to, bitsPerPixel, 0, width_);
+        CheckRowBytes(to, width_, bitsPerPixel);  // the threads' work must not throw
+        const std::size_t bands = (std::size_t{width_} + kBandRows - 1) / kBandRows;
+        ForEachInParallel(bands, threads, [&](std::size_t band) {
+            const auto first = static_cast<std::uint32_t>(band * kBandRows);
+            catMap_->Gather(from, to, bitsPerPixel, first, std::min(width_, first + kBandRows));
+        });
         return;
     }
     WithPixelsOf(bitsPerPixel, [&](auto pixels) {
-        if (to.RowBytes < PixelBytes(width_, bitsPerPixel)) {
-            throw std::invalid_argument("the rows to fill are too short for their pixels");
-        }
+        CheckRowBytes(to, width_, bitsPerPixel);
         ClearPadding(to, width_, height_, bitsPerPixel);
         MoveWith<decltype(pixels)>(from, to);
     });

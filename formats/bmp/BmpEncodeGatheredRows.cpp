@@ -1,19 +1,12 @@
-#include <algorithm>
 #include <cstddef>
 #include <stdexcept>
 #include <utility>
 
-#include "engine/permutation/MapPermutation.h"
+#include "engine/permutation/ShearPermutation.h"
 #include "formats/bmp/BmpFormatParts.h"
-#include "support/Parallel.h"
 
 namespace formats::bmp_entry {
 namespace {
-
-// Rows handed to a thread at a time, in the permutation's order of places: the rows one walk of
-// its gather fills together; enough to make handing them out cost nothing, few enough that the
-// threads finish together.
-constexpr std::uint32_t kBandRows = 32;
 
 // A file built and the picture's rows in it.
 struct EncodedRows {
@@ -26,30 +19,28 @@ struct EncodedRows {
 // their place in the output's, with bmp::Encode's own headers, palette and padding, so the result
 // is the same file byte for byte. `threads` share the rows; the result is the same for any
 // number. Throws bmp::EUnwritable where bmp::Encode would refuse the picture, and
-// std::invalid_argument when the picture is not of the permutation's side.
-EncodedRows EncodeGatheredRows(const bmp::FileRows& rows, const engine::MapPermutation& permutation,
-                               unsigned threads) {
+// std::invalid_argument when the picture is not of the permutation's size.
+EncodedRows EncodeGatheredRows(const bmp::FileRows& rows,
+                               const engine::ShearPermutation& permutation, unsigned threads) {
     const bmp::Image& picture = rows.Picture;
-    const std::uint32_t n = permutation.Side();
-    if (static_cast<std::uint32_t>(picture.Width) != n ||
-        static_cast<std::uint32_t>(picture.Height) != n) {
-        throw std::invalid_argument("the rows do not hold a picture of the permutation's side");
+    const std::uint32_t width = permutation.Width();
+    const std::uint32_t height = permutation.Height();
+    if (static_cast<std::uint32_t>(picture.Width) != width ||
+        static_cast<std::uint32_t>(picture.Height) != height) {
+        throw std::invalid_argument("the rows do not hold a picture of the permutation's size");
     }
     const bmp::EncodedLayout layout = bmp::PlanEncode(picture);
     EncodedRows out{ByteBuffer(layout.FileSize), {}};
     bmp::EncodeHeaders(picture, layout, out.File.Bytes());
     // bmp::Encode writes the bottom row first.
-    const engine::StoredRows to{out.File.Data() + layout.PixelOffset + layout.RowBytes * (n - 1),
-                                -static_cast<std::ptrdiff_t>(layout.RowBytes), layout.RowBytes};
+    const engine::StoredRows to{
+        out.File.Data() + layout.PixelOffset + layout.RowBytes * (height - 1),
+        -static_cast<std::ptrdiff_t>(layout.RowBytes), layout.RowBytes};
     const engine::ConstStoredRows from{rows.TopRow(), rows.RowStride()};
-    const std::size_t bands = (std::size_t{n} + kBandRows - 1) / kBandRows;
-    ForEachInParallel(bands, threads, [&](std::size_t band) {
-        const auto first = static_cast<std::uint32_t>(band * kBandRows);
-        permutation.Gather(from, to, picture.BitsPerPixel, first, std::min(n, first + kBandRows));
-    });
+    permutation.Move(from, to, picture.BitsPerPixel, threads);
     // The same picture, its rows now those just written: what reading the file back would give.
     out.Rows.Picture = picture;
-    out.Rows.Pixels = out.File.Bytes().subspan(layout.PixelOffset, layout.RowBytes * n);
+    out.Rows.Pixels = out.File.Bytes().subspan(layout.PixelOffset, layout.RowBytes * height);
     out.Rows.RowBytes = layout.RowBytes;
     out.Rows.TopDown = false;
     return out;
@@ -61,7 +52,7 @@ class RowsRoad final : public PictureRoad {
     RowsRoad(ByteBuffer file, const bmp::ParsedHeaders& headers)
         : file_(std::move(file)), rows_(bmp::ReadRows(file_.Bytes(), headers)) {}
 
-    std::span<const std::uint8_t> MoveOn(const engine::MapPermutation& permutation,
+    std::span<const std::uint8_t> MoveOn(const engine::ShearPermutation& permutation,
                                          unsigned threads) override {
         EncodedRows moved = EncodeGatheredRows(rows_, permutation, threads);
         rows_ = std::move(moved.Rows);

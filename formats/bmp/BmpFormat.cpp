@@ -27,7 +27,7 @@ class BmpPicture final : public StoredPicture {
     const PictureFormat& Format() const override { return BmpFormat(); }
     std::uint32_t Width() const override { return static_cast<std::uint32_t>(image_.Width); }
     std::uint32_t Height() const override { return static_cast<std::uint32_t>(image_.Height); }
-    void Move(const engine::MapPermutation& permutation) override {
+    void Move(const engine::ShearPermutation& permutation) override {
         MovePixels(image_, permutation);
     }
     std::vector<std::uint8_t> Encode() const override { return bmp::Encode(image_); }

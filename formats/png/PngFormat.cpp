@@ -24,7 +24,7 @@ class PngPicture final : public StoredPicture {
     const PictureFormat& Format() const override { return PngFormat(); }
     std::uint32_t Width() const override { return image_.Width; }
     std::uint32_t Height() const override { return image_.Height; }
-    void Move(const engine::MapPermutation& permutation) override {
+    void Move(const engine::ShearPermutation& permutation) override {
         MovePixels(image_, permutation);
     }
     std::vector<std::uint8_t> Encode() const override { return png::Encode(image_); }

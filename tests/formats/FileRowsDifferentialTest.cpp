@@ -14,13 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "engine/permutation/MapPermutation.h"
-#include "engine/permutation/Period.h"
+#include "engine/permutation/ShearPeriod.h"
+#include "engine/permutation/ShearPermutation.h"
 #include "formats/MovingPicture.h"
 #include "formats/PictureConversion.h"
-#include "formats/SquarePictureFile.h"
+#include "formats/PictureFile.h"
 #include "formats/bmp/BmpFormat.h"
-#include "support/LittleEndian.h"
 #include "support/Parallel.h"
 #include "tests/bmp/BmpBuilder.h"
 #include "tests/bmp/BmpTestFiles.h"
@@ -67,10 +66,10 @@ fs::path TempFile(const std::string& name) {
 }
 
 // What `scramble` wrote before it learned to move pixels in the file's own rows.
-Outcome DecodingRoad(const std::string& input, std::uint64_t count) {
+Outcome DecodingRoad(const std::string& input, std::uint64_t count, engine::ShearKey key = {}) {
     return OutcomeOf([&] {
-        std::unique_ptr<StoredPicture> picture = LoadSquarePicture(input);
-        picture->Move(engine::MapPermutation(picture->Width(), count));
+        std::unique_ptr<StoredPicture> picture = LoadPicture(input);
+        picture->Move(engine::ShearPermutation(picture->Width(), picture->Height(), key, count));
         return ConvertTo(std::move(picture), BmpFormat())->Encode();
     });
 }
@@ -81,28 +80,36 @@ std::vector<std::uint8_t> Copied(std::span<const std::uint8_t> file) {
 
 // The picture in `input` on its way into BMP files, as `scramble` and `frames` take it.
 struct Moving {
-    std::uint32_t Side;
+    std::uint32_t Width;
+    std::uint32_t Height;
     MovingPicture Picture;
+
+    engine::ShearPermutation Steps(std::uint64_t count, engine::ShearKey key = {}) const {
+        return engine::ShearPermutation(Width, Height, key, count);
+    }
 };
 
 Moving StartMoving(const std::string& input) {
-    SquarePictureFile file = ReadSquarePictureFile(input);
-    const std::uint32_t side = file.Side();
-    return {side, MovingPicture(std::move(file), BmpFormat())};
+    PictureFile file = ReadPictureFile(input);
+    const std::uint32_t width = file.Width();
+    const std::uint32_t height = file.Height();
+    return {width, height, MovingPicture(std::move(file), BmpFormat())};
 }
 
-Outcome MovingRoad(const std::string& input, std::uint64_t count, unsigned threads) {
+Outcome MovingRoad(const std::string& input, std::uint64_t count, unsigned threads,
+                   engine::ShearKey key = {}) {
     return OutcomeOf([&] {
         Moving moving = StartMoving(input);
-        return Copied(moving.Picture.MoveOn(engine::MapPermutation(moving.Side, count), threads));
+        return Copied(moving.Picture.MoveOn(moving.Steps(count, key), threads));
     });
 }
 
-// A picture of `side` x `side` with `bits` a pixel whose stored bytes (padding too) are a
+// A picture of `width` x `height` with `bits` a pixel whose stored bytes (padding too) are a
 // pattern, so every pixel differs from its neighbours and the padding is not zero.
-std::vector<std::uint8_t> PatternRows(std::int32_t side, int bits, std::uint8_t limit = 0) {
-    const std::size_t rowBytes = (static_cast<std::size_t>(side) * bits + 31) / 32 * 4;
-    std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(side));
+std::vector<std::uint8_t> PatternRows(std::int32_t width, std::int32_t height, int bits,
+                                      std::uint8_t limit = 0) {
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
+    std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(height));
     for (std::size_t i = 0; i < pixels.size(); ++i) {
         pixels[i] = static_cast<std::uint8_t>(i * 37 + i / 7);
         if (limit != 0) {  // a short palette: keep every index below `limit`
@@ -127,17 +134,22 @@ std::vector<std::uint32_t> Grey(std::size_t entries) {
     return palette;
 }
 
-BmpFields Square(std::int32_t side, int bits, std::uint32_t headerSize = 40) {
+BmpFields Rectangle(std::int32_t width, std::int32_t height, int bits,
+                    std::uint32_t headerSize = 40) {
     BmpFields fields;
     fields.HeaderSize = headerSize;
-    fields.Width = side;
-    fields.Height = side;
+    fields.Width = width;
+    fields.Height = height;
     fields.BitCount = static_cast<std::uint16_t>(bits);
     if (bits <= 8) {
         fields.Palette = Grey(std::size_t{1} << bits);
     }
-    fields.Pixels = PatternRows(side, bits);
+    fields.Pixels = PatternRows(width, height, bits);
     return fields;
+}
+
+BmpFields Square(std::int32_t side, int bits, std::uint32_t headerSize = 40) {
+    return Rectangle(side, side, bits, headerSize);
 }
 
 struct MadeFile {
@@ -158,13 +170,22 @@ std::vector<MadeFile> MadeFiles() {
             topDown.Height = -side;
             add("topdown_bits" + std::to_string(bits) + "_side" + std::to_string(side), topDown);
         }
+        // Wide and tall, one side a multiple of the other, a single row and a single column.
+        for (const auto& [width, height] : {std::pair{13, 5}, std::pair{4, 17}, std::pair{6, 18},
+                                            std::pair{33, 1}, std::pair{1, 9}}) {
+            const std::string size = std::to_string(width) + "x" + std::to_string(height);
+            add("bits" + std::to_string(bits) + "_" + size, Rectangle(width, height, bits));
+            BmpFields topDown = Rectangle(width, height, bits);
+            topDown.Height = -height;
+            add("topdown_bits" + std::to_string(bits) + "_" + size, topDown);
+        }
     }
     for (int bits : {1, 4, 8}) {
         BmpFields shortPalette = Square(11, bits);
         const std::size_t entries = bits == 1 ? 1 : 3;
         shortPalette.Palette = Grey(entries);
         shortPalette.ColoursUsed = static_cast<std::uint32_t>(entries);
-        shortPalette.Pixels = PatternRows(11, bits, static_cast<std::uint8_t>(entries));
+        shortPalette.Pixels = PatternRows(11, 11, bits, static_cast<std::uint8_t>(entries));
         add("short_palette_bits" + std::to_string(bits), shortPalette);
         // The same rows against the palette: some index lies beyond it.
         BmpFields beyond = Square(11, bits);
@@ -203,9 +224,6 @@ std::vector<MadeFile> MadeFiles() {
     BmpFields truncated = Square(6, 24);
     truncated.Pixels.resize(truncated.Pixels.size() - 3);
     add("truncated", truncated);
-    BmpFields wide = Square(6, 8);
-    wide.Width = 7;
-    add("not_square", wide);
     BmpFields longPalette = Square(6, 8);
     longPalette.ColoursUsed = 100000;
     add("palette_past_the_end", longPalette);
@@ -217,25 +235,6 @@ std::vector<MadeFile> MadeFiles() {
     far.PixelOffset = 100000;
     add("pixels_past_the_end", far);
     return files;
-}
-
-// The width field set to the height: a corpus picture of any header, palette, masks and offsets
-// made square, so that it reaches the pixel road. Its rows are read shorter, as a square file of
-// that width would store them.
-std::vector<std::uint8_t> Squared(std::vector<std::uint8_t> bytes) {
-    if (bytes.size() < 26) {
-        return bytes;
-    }
-    const bool core = little_endian::U32(bytes, 14) == 12;
-    if (core) {
-        little_endian::Put16(bytes, 18, little_endian::U16(bytes, 20));
-        return bytes;
-    }
-    const std::int32_t height = little_endian::I32(bytes, 22);
-    const auto width =
-        static_cast<std::uint32_t>(height < 0 ? -static_cast<std::int64_t>(height) : height);
-    little_endian::Put32(bytes, 18, width);
-    return bytes;
 }
 
 struct Input {
@@ -259,8 +258,7 @@ std::vector<Input> Inputs() {
     for (const std::string folder : {"good", "questionable", "bad", "regressions"}) {
         for (const std::string& name : bmp::testing::BmpFilesIn(folder)) {
             const auto bytes = ReadBytes(bmp::testing::DataDir() / folder / name);
-            inputs.push_back(
-                {"squared_" + bmp::testing::CaseName(folder + "/" + name), Squared(bytes)});
+            inputs.push_back({"corpus_" + bmp::testing::CaseName(folder + "/" + name), bytes});
         }
     }
     return inputs;
@@ -276,12 +274,14 @@ class FileRowsDifferential : public ::testing::TestWithParam<Input> {
     }
 };
 
-std::vector<std::uint64_t> Counts(const std::string& input) {
+std::vector<std::uint64_t> Counts(const std::string& input, engine::ShearKey key) {
     std::vector<std::uint64_t> counts = {0, 1, 2, 5, 1000000000};
     try {
-        const auto period = engine::ToralPeriod(SquareSideOf(input));
-        counts.push_back(period - 1);
-        counts.push_back(period);
+        const PictureSize size = SizeOf(input);
+        if (const auto period = engine::ShearPeriod(size.Width, size.Height, key).ToUint64()) {
+            counts.push_back(*period - 1);
+            counts.push_back(*period);
+        }
     } catch (const std::exception&) {
         // refused from its headers: the counts above show it
     }
@@ -290,14 +290,17 @@ std::vector<std::uint64_t> Counts(const std::string& input) {
 
 TEST_P(FileRowsDifferential, WritesWhatDecodingWroteAndRefusesWhatItRefused) {
     const std::string input = WriteInput();
-    for (std::uint64_t count : Counts(input)) {
-        SCOPED_TRACE("count " + std::to_string(count));
-        const Outcome expected = DecodingRoad(input, count);
-        EXPECT_EQ(MovingRoad(input, count, 1), expected);
-        // Three threads share the rows unevenly; where there is one processor (an emulator
-        // pinned to it), threads cannot be asked for.
-        if (ProcessorCount() > 1) {
-            EXPECT_EQ(MovingRoad(input, count, 3), expected);
+    for (const engine::ShearKey key : {engine::ShearKey{1, 1}, engine::ShearKey{3, 2}}) {
+        for (std::uint64_t count : Counts(input, key)) {
+            SCOPED_TRACE("key " + std::to_string(key.A) + "," + std::to_string(key.B) + ", count " +
+                         std::to_string(count));
+            const Outcome expected = DecodingRoad(input, count, key);
+            EXPECT_EQ(MovingRoad(input, count, 1, key), expected);
+            // Three threads share the rows unevenly; where there is one processor (an emulator
+            // pinned to it), threads cannot be asked for.
+            if (ProcessorCount() > 1) {
+                EXPECT_EQ(MovingRoad(input, count, 3, key), expected);
+            }
         }
     }
 }
@@ -309,9 +312,8 @@ TEST_P(FileRowsDifferential, FramesAreWhatDecodingWritesForEachStepCount) {
     std::vector<std::vector<std::uint8_t>> frames;
     const Outcome written = OutcomeOf([&] {
         Moving moving = StartMoving(input);
-        const engine::MapPermutation step(moving.Side, 3);
-        frames.push_back(Copied(
-            moving.Picture.MoveOn(engine::MapPermutation(moving.Side, 0), ProcessorCount())));
+        const engine::ShearPermutation step = moving.Steps(3);
+        frames.push_back(Copied(moving.Picture.MoveOn(moving.Steps(0), ProcessorCount())));
         for (int frame = 1; frame < 4; ++frame) {
             frames.push_back(Copied(moving.Picture.MoveOn(step, ProcessorCount())));
         }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/SquarePictureFile.h"
+#include "formats/PictureFile.h"
 #include "formats/StoredPicture.h"
 #include "formats/bmp/BmpFileRows.h"
 #include "formats/bmp/BmpFormat.h"

@@ -5,9 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/permutation/Period.h"
 #include "files/FileIo.h"
-#include "formats/SquarePictureFile.h"
+#include "formats/PictureFile.h"
 #include "formats/bmp/BmpImage.h"
 #include "tests/support/LargestAllocation.h"
 
@@ -17,39 +16,43 @@ namespace {
 // A run-length file of 64 bytes that claims 268435456 x 1 pixels: 1 GB once decoded.
 const std::string kWideClaim = TORVELLE_TEST_DATA "/graphics/wide-rle8.bmp";
 
-TEST(HeadersFirst, ANonSquareClaimIsRefusedBeforeItsPixelsAreAllocated) {
-    largest_allocation::Reset();
-    EXPECT_THROW(LoadSquarePicture(kWideClaim), ENotSquare);
-    EXPECT_LT(largest_allocation::Bytes(), std::size_t{1} << 20);
-}
-
-TEST(HeadersFirst, TheSideOfAFileComesFromItsHeadersAlone) {
+TEST(HeadersFirst, TheSizeOfAFileComesFromItsHeadersAlone) {
     const std::filesystem::path file =
-        std::filesystem::path(testing::TempDir()) / "torvelle-side-1024.bmp";
+        std::filesystem::path(testing::TempDir()) / "torvelle-size-1024x600.bmp";
     bmp::Image image;
-    image.Width = image.Height = 1024;
+    image.Width = 1024;
+    image.Height = 600;
     image.BitsPerPixel = 24;
-    image.Values.assign(std::size_t{1024} * 1024, 0x123456);
+    image.Values.assign(std::size_t{1024} * 600, 0x123456);
     files::WriteOutputFile(file.string(), bmp::Encode(image));
 
     largest_allocation::Reset();
-    EXPECT_EQ(engine::ToralPeriod(SquareSideOf(file.string())), engine::ToralPeriod(1024));
-    // Far below the 3 MB file (the period's own work takes a little).
+    const PictureSize size = SizeOf(file.string());
+    EXPECT_EQ(size.Width, 1024u);
+    EXPECT_EQ(size.Height, 600u);
+    // Far below the 1.8 MB file.
     EXPECT_LT(largest_allocation::Bytes(), std::size_t{1} << 20);
     std::filesystem::remove(file);
 }
 
-TEST(HeadersFirst, TheSideOfANonSquareClaimIsRefused) {
-    EXPECT_THROW(SquareSideOf(kWideClaim), ENotSquare);
-}
-
-// A PNG header of 16384 x 8192 pixels and nothing after it: refused as not square, not as cut.
-TEST(HeadersFirst, ANonSquarePngClaimIsRefusedBeforeItsPixelsAreAllocated) {
-    const std::string claim = TORVELLE_TEST_DATA "/png/bad/headers-only-16384x8192.png";
-    largest_allocation::Reset();
-    EXPECT_THROW(LoadSquarePicture(claim), ENotSquare);
-    EXPECT_THROW(SquareSideOf(claim), ENotSquare);
-    EXPECT_LT(largest_allocation::Bytes(), std::size_t{1} << 20);
+// Files whose headers claim far more pixels than their bytes hold: a run-length BMP of 64 bytes
+// claiming 268435456 x 1 pixels, and a PNG header of 16384 x 8192 pixels with nothing after it.
+TEST(HeadersFirst, TheSizeOfALargeClaimIsReadWithoutPayingForItsPixels) {
+    struct Claim {
+        std::string File;
+        std::uint32_t Width;
+        std::uint32_t Height;
+    };
+    for (const Claim& claim :
+         {Claim{kWideClaim, 268435456, 1},
+          Claim{TORVELLE_TEST_DATA "/png/bad/headers-only-16384x8192.png", 16384, 8192}}) {
+        SCOPED_TRACE(claim.File);
+        largest_allocation::Reset();
+        const PictureSize size = SizeOf(claim.File);
+        EXPECT_EQ(size.Width, claim.Width);
+        EXPECT_EQ(size.Height, claim.Height);
+        EXPECT_LT(largest_allocation::Bytes(), std::size_t{1} << 20);
+    }
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/permutation/MapPermutation.h"
+#include "engine/permutation/ShearPermutation.h"
 #include "formats/FormatTable.h"
-#include "formats/SquarePictureFile.h"
+#include "formats/PictureFile.h"
 #include "formats/bmp/BmpFormat.h"
 #include "formats/png/PngFormat.h"
 #include "support/Exceptions.h"
@@ -97,20 +97,19 @@ TEST_P(Refusal, GivesTheReasonBeforeAnyWorkAndConvertingThrowsIt) {
 INSTANTIATE_TEST_SUITE_P(Cases, Refusal, ::testing::ValuesIn(RefusalCases()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// Every square test picture of either format, compressed or not, at every depth.
-std::vector<std::string> SquareFixtures() {
+// Every test picture of either format, square or not, compressed or not, at every depth.
+std::vector<std::string> PictureFixtures() {
     std::vector<std::string> paths;
     for (const fs::path& folder :
          {fs::path(TORVELLE_TEST_DATA "/png"), fs::path(TORVELLE_TEST_DATA "/cli"),
-          bmp::testing::DataDir() / "good"}) {
+          fs::path(TORVELLE_TEST_DATA "/cli/shapes"), bmp::testing::DataDir() / "good"}) {
         for (const auto& entry : fs::directory_iterator(folder)) {
             const std::string path = entry.path().string();
             try {
-                SquareSideOf(path);
-                LoadSquarePicture(path);
+                LoadPicture(path);
                 paths.push_back(path);
             } catch (const std::exception&) {
-                // not square, or damaged on purpose: not a picture to convert
+                // damaged on purpose, or not a picture: nothing to convert
             }
         }
     }
@@ -120,15 +119,15 @@ std::vector<std::string> SquareFixtures() {
 
 std::vector<std::uint8_t> MovedThenConverted(const std::string& path, const PictureFormat& target,
                                              std::uint64_t steps) {
-    std::unique_ptr<StoredPicture> picture = LoadSquarePicture(path);
-    picture->Move(engine::MapPermutation(picture->Width(), steps));
+    std::unique_ptr<StoredPicture> picture = LoadPicture(path);
+    picture->Move(engine::ShearPermutation(picture->Width(), picture->Height(), {2, 1}, steps));
     return ConvertTo(std::move(picture), target)->Encode();
 }
 
 std::vector<std::uint8_t> ConvertedThenMoved(const std::string& path, const PictureFormat& target,
                                              std::uint64_t steps) {
-    std::unique_ptr<StoredPicture> picture = ConvertTo(LoadSquarePicture(path), target);
-    picture->Move(engine::MapPermutation(picture->Width(), steps));
+    std::unique_ptr<StoredPicture> picture = ConvertTo(LoadPicture(path), target);
+    picture->Move(engine::ShearPermutation(picture->Width(), picture->Height(), {2, 1}, steps));
     return picture->Encode();
 }
 
@@ -136,7 +135,7 @@ class ConversionOfFixture : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ConversionOfFixture, CommutesWithMovingThePixels) {
     for (const PictureFormat* target : Formats()) {
-        const std::unique_ptr<StoredPicture> picture = LoadSquarePicture(GetParam());
+        const std::unique_ptr<StoredPicture> picture = LoadPicture(GetParam());
         if (!WhyNotWritableAs(*picture, *target).empty()) {
             continue;  // refused before any work: the refusal cases above
         }
@@ -149,7 +148,7 @@ TEST_P(ConversionOfFixture, CommutesWithMovingThePixels) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ConversionOfFixture, ::testing::ValuesIn(SquareFixtures()),
+INSTANTIATE_TEST_SUITE_P(Files, ConversionOfFixture, ::testing::ValuesIn(PictureFixtures()),
                          [](const auto& info) {
                              const fs::path path(info.param);
                              return bmp::testing::CaseName(

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "formats/SquarePictureFile.h"
+#include "formats/PictureFile.h"
 #include "formats/bmp/BmpErrors.h"
 #include "formats/png/PngErrors.h"
 #include "support/Exceptions.h"
@@ -28,7 +28,7 @@ class PictureFileFault : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(PictureFileFault, KeepsItsKindWithTheFileName) {
     const std::string path = std::string(TORVELLE_TEST_DATA "/") + GetParam().File;
     try {
-        LoadSquarePicture(path);
+        LoadPicture(path);
         FAIL() << "no error";
     } catch (const bmp::Error& error) {
         EXPECT_TRUE(GetParam().IsExpectedKind(error)) << error.what();
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PictureFileFault, EveryReaderNamesTheFileAndKeepsItsKind) {
     const std::string truncated = TORVELLE_TEST_DATA "/png/bad/truncated.png";
     try {
-        LoadSquarePicture(truncated);
+        LoadPicture(truncated);
         ADD_FAILURE() << "no error";
     } catch (const png::Error& error) {
         EXPECT_EQ(std::string(error.what()).rfind("Cannot read picture " + truncated + ": ", 0), 0u)
@@ -60,7 +60,7 @@ TEST(PictureFileFault, EveryReaderNamesTheFileAndKeepsItsKind) {
     }
     const std::string stranger = TORVELLE_TEST_DATA "/png/make_fixtures.py";
     try {
-        LoadSquarePicture(stranger);
+        LoadPicture(stranger);
         ADD_FAILURE() << "no error";
     } catch (const EInvalidGraphic& error) {
         EXPECT_EQ(std::string(error.what()),

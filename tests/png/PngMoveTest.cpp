@@ -8,8 +8,8 @@
 #include <numeric>
 #include <vector>
 
-#include "engine/permutation/MapPermutation.h"
 #include "engine/permutation/Period.h"
+#include "engine/permutation/ShearPermutation.h"
 #include "files/FileIo.h"
 #include "formats/PictureMove.h"
 #include "formats/png/PngImage.h"
@@ -57,7 +57,7 @@ TEST_P(PngMove, EveryPixelGoesWhereTheMapSendsIt) {
     const png::Image original = Patterned(GetParam());
     for (const std::uint64_t count : {1u, 7u}) {
         png::Image image = original;
-        formats::MovePixels(image, engine::MapPermutation(image.Width, count));
+        formats::MovePixels(image, engine::ShearPermutation(image.Width, image.Width, {}, count));
         ASSERT_NE(image.Pixels, original.Pixels) << count << " steps";
         EXPECT_EQ(image.Pixels, MovedByReference(original, count)) << count << " steps";
         ExpectSamePngChunks(image, original);
@@ -68,8 +68,8 @@ TEST_P(PngMove, AWholePeriodGivesBackThePicture) {
     const png::Image original = Fixture(GetParam());
     const std::uint64_t period = engine::ToralPeriod(original.Width);
     png::Image image = original;
-    const engine::MapPermutation oneStep(image.Width, 1);
-    ASSERT_FALSE(oneStep.MovesNothing());
+    const engine::ShearPermutation oneStep(image.Width, image.Width, {}, 1);
+    ASSERT_FALSE(oneStep.KnownToMoveNothing());
     formats::MovePixels(image, oneStep);
     ASSERT_EQ(image.Pixels, MovedByReference(original, 1));
     for (std::uint64_t step = 1; step < period; ++step) {
@@ -78,7 +78,7 @@ TEST_P(PngMove, AWholePeriodGivesBackThePicture) {
     ExpectSamePng(image, original);
 
     // The same period in two moves: all but one step at once, then the step left.
-    formats::MovePixels(image, engine::MapPermutation(image.Width, period - 1));
+    formats::MovePixels(image, engine::ShearPermutation(image.Width, image.Width, {}, period - 1));
     ASSERT_EQ(image.Pixels, MovedByReference(original, period - 1));
     formats::MovePixels(image, oneStep);
     ExpectSamePng(image, original);
@@ -89,11 +89,13 @@ INSTANTIATE_TEST_SUITE_P(AllColourTypes, PngMove, testing::ValuesIn(PngFixtures(
 
 TEST(PngMoveRefusal, APictureOfAnotherSideIsRefused) {
     png::Image image = Fixture(PngFixtures().front());
-    EXPECT_THROW(formats::MovePixels(image, engine::MapPermutation(image.Width + 1, 1)),
+    EXPECT_THROW(formats::MovePixels(
+                     image, engine::ShearPermutation(image.Width + 1, image.Width + 1, {}, 1)),
                  std::invalid_argument);
     image.Pixels.pop_back();
-    EXPECT_THROW(formats::MovePixels(image, engine::MapPermutation(image.Width, 1)),
-                 std::invalid_argument);
+    EXPECT_THROW(
+        formats::MovePixels(image, engine::ShearPermutation(image.Width, image.Width, {}, 1)),
+        std::invalid_argument);
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "formats/PictureFormat.h"
+#include "formats/StoredPicture.h"
+#include "support/ByteBuffer.h"
+
+namespace formats {
+
+// A picture file read whole, its format told by its content and its headers read once.
+// Everything the headers decide comes before a pixel is decoded: a small run-length or deflated
+// file may claim hundreds of millions of pixels.
+struct PictureFile {
+    std::string Name;
+    ByteBuffer Bytes;
+    const PictureFormat* Format = nullptr;
+    PictureHeaders Headers;
+
+    // Every reader caps the pixels far below what would overflow a side.
+    std::uint32_t Width() const { return static_cast<std::uint32_t>(Headers.Width); }
+    std::uint32_t Height() const { return static_cast<std::uint32_t>(Headers.Height); }
+};
+
+// Reads and judges `fileName`. Throws EFOpenError or a reader's error named after the file
+// (RethrowNamingFile).
+PictureFile ReadPictureFile(const std::string& fileName);
+
+// The picture of such a file, decoded; its bytes are let go on the way. Throws the reader's errors
+// named after the file.
+std::unique_ptr<StoredPicture> DecodePicture(PictureFile file);
+
+// Both: the picture in `fileName`, decoded.
+std::unique_ptr<StoredPicture> LoadPicture(const std::string& fileName);
+
+struct PictureSize {
+    std::uint32_t Width = 0;
+    std::uint32_t Height = 0;
+};
+
+// The size of the picture in a file, from its headers alone: the rest of the file is not even
+// read. Throws what ReadPictureFile throws for them.
+PictureSize SizeOf(const std::string& fileName);
+
+}  // namespace formats
