@@ -11,6 +11,7 @@
 
 #include "cli/FormatWords.h"
 #include "cli/FramesJob.h"
+#include "cli/KeyArgument.h"
 #include "cli/PeriodJob.h"
 #include "cli/ScrambleBatch.h"
 #include "cli/Usage.h"
@@ -31,6 +32,7 @@ constexpr std::uint64_t kMostJobs = 1024;
 
 struct ScrambleOptions {
     std::uint64_t Count = 1;
+    std::string Key = "1,1";
     std::string OutputDir;
     std::uint64_t Jobs = ProcessorCount();
     std::vector<std::string> Files;
@@ -38,6 +40,7 @@ struct ScrambleOptions {
 
 struct FramesOptions {
     std::uint64_t Count = 1;
+    std::string Key = "1,1";
     std::uint64_t Every = 1;
     std::string Format;  // a format's name ("png"), or empty for the input's
     std::string Input;
@@ -72,6 +75,30 @@ CLI::Validator JobsRange() {
         "", "N");
 }
 
+// A key the map can use: checked while the command line is read, so that a bad one is wrong usage
+// with the reason given.
+CLI::Validator KeyCheck() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            try {
+                ParseKey(text);
+                return {};
+            } catch (const EUsage& error) {
+                return error.what();
+            }
+        },
+        "", "A,B");
+}
+
+void AddKeyOption(CLI::App& command, std::string& key) {
+    command
+        .add_option("--key", key,
+                    "The map's key: x1 = (x + A y) mod W, then y1 = (y + B x1) mod H; A and B "
+                    "from 1 to 9223372036854775807 (default 1,1, the cat map)")
+        ->check(KeyCheck())
+        ->type_name("A,B");
+}
+
 void AddCountOption(CLI::App& command, std::uint64_t& count, const std::string& what) {
     command.add_option("-n,--count", count, what + " (0 to 9223372036854775807, default 1)")
         ->check(CountRange(0))
@@ -82,6 +109,7 @@ CLI::App* AddScrambleCommand(CLI::App& app, const std::string& name, const std::
                              ScrambleOptions& options) {
     CLI::App* command = app.add_subcommand(name, summary);
     AddCountOption(*command, options.Count, "Number of iterations");
+    AddKeyOption(*command, options.Key);
     command
         ->add_option("--output-dir", options.OutputDir,
                      "Write every input, under its own name, into this folder")
@@ -109,6 +137,7 @@ CLI::App* AddFramesCommand(CLI::App& app, FramesOptions& options) {
         "frames", "Write the picture after 0, K, 2K, ... up to COUNT iterations as " +
                       FrameNamesExample() + " in DIR");
     AddCountOption(*command, options.Count, "Iterations to go through");
+    AddKeyOption(*command, options.Key);
     command->add_option("--every", options.Every, "Iterations between frames (default 1)")
         ->check(CountRange(1))
         ->type_name("K");
@@ -117,9 +146,7 @@ CLI::App* AddFramesCommand(CLI::App& app, FramesOptions& options) {
                      "Format of the frames: " + Listed(names, " or ") + " (default: the input's)")
         ->transform(CLI::IsMember(names, CLI::ignore_case))
         ->type_name(Listed(names, "|"));
-    command
-        ->add_option("input", options.Input,
-                     "The square " + Listed(ReadTitles(), " or ") + " picture")
+    command->add_option("input", options.Input, "The " + Listed(ReadTitles(), " or ") + " picture")
         ->required()
         ->type_name("INPUT");
     command->add_option("dir", options.Folder, "Folder for the frames (created when missing)")
@@ -128,35 +155,45 @@ CLI::App* AddFramesCommand(CLI::App& app, FramesOptions& options) {
     return command;
 }
 
-CLI::App* AddPeriodCommand(CLI::App& app, std::string& sizeOrFile) {
+struct PeriodOptions {
+    std::vector<std::string> Words;
+    std::string Key = "1,1";
+};
+
+CLI::App* AddPeriodCommand(CLI::App& app, PeriodOptions& options) {
     CLI::App* command = app.add_subcommand(
-        "period", "Print how many iterations bring an N x N picture back to itself");
+        "period", "Print how many iterations bring a picture back to itself, in full");
+    AddKeyOption(*command, options.Key);
     command
-        ->add_option(
-            "size", sizeOrFile,
-            "The side N of the picture, or a square " + Listed(ReadTitles(), " or ") + " file")
+        ->add_option("size", options.Words,
+                     "The side N of a square picture, its width W and height H, or a " +
+                         Listed(ReadTitles(), " or ") + " file")
         ->required()
-        ->type_name("N|FILE");
+        ->expected(1, 2)
+        ->type_name("N|W H|FILE");
     return command;
 }
 
 int RunScramble(const ScrambleOptions& options, Direction direction, std::ostream& err) {
     const auto pairs = PlanOutputs(options.Files, options.OutputDir);
     const auto jobs = static_cast<unsigned>(options.Jobs);
-    return ScrambleAll(pairs, options.OutputDir, options.Count, direction, err, jobs) ? 0 : 1;
+    const MoveRequest request{options.Count, direction, ParseKey(options.Key)};
+    return ScrambleAll(pairs, options.OutputDir, request, err, jobs) ? 0 : 1;
 }
 
 int RunFrames(const FramesOptions& options, std::ostream& err, bool errIsTerminal) {
     ProgressBar progress(err, errIsTerminal, FrameCount(options.Count, options.Every));
     // Empty for the input's format; otherwise one of the names the option takes.
     const formats::PictureFormat* format = formats::FormatNamed(options.Format);
-    WriteFrames(options.Input, options.Folder, options.Count, options.Every, format, progress);
+    WriteFrames(options.Input, options.Folder, options.Count, options.Every, ParseKey(options.Key),
+                format, progress);
     return 0;
 }
 
-int RunPeriod(const std::string& sizeOrFile, std::ostream& out) {
-    SizeArgument(sizeOrFile);  // a bad number is wrong usage, checked before any work
-    out << PeriodOf(sizeOrFile) << '\n';
+int RunPeriod(const PeriodOptions& options, std::ostream& out) {
+    const PeriodQuestion question{options.Words, ParseKey(options.Key)};
+    CheckPeriodQuestion(question);  // a bad number is wrong usage, checked before any work
+    out << PeriodOf(question).ToDecimal() << '\n';
     return 0;
 }
 
@@ -170,8 +207,10 @@ std::string FailureMessage(const CLI::App* app, const CLI::Error& error) {
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
                    bool errIsTerminal) {
     CLI::App app{
-        "Torvelle scrambles square " + Listed(ReadTitles(), " and ") +
-            " pictures with the discrete cat map (x, y) -> ((x + y) mod N, (x + 2y) mod N).",
+        "Torvelle scrambles " + Listed(ReadTitles(), " and ") +
+            " pictures with the discrete cat map (x, y) -> ((x + y) mod N, (x + 2y) mod N), "
+            "and pictures of any shape W x H with its generalisation: x1 = (x + A y) mod W, "
+            "then y1 = (y + B x1) mod H, with the key A,B (1,1 unless --key says otherwise).",
         "torvelle-cli"};
     app.set_version_flag("--version", std::string("torvelle-cli ") + TORVELLE_VERSION);
     // At most one: a stray word then reads as an unexpected argument, not a missing command.
@@ -181,13 +220,13 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     ScrambleOptions scrambleOptions;
     ScrambleOptions unscrambleOptions;
     FramesOptions framesOptions;
-    std::string sizeOrFile;
+    PeriodOptions periodOptions;
     CLI::App* scramble =
         AddScrambleCommand(app, "scramble", "Apply COUNT iterations of the map", scrambleOptions);
     CLI::App* unscramble = AddScrambleCommand(app, "unscramble", "Undo COUNT iterations of the map",
                                               unscrambleOptions);
     CLI::App* frames = AddFramesCommand(app, framesOptions);
-    CLI::App* period = AddPeriodCommand(app, sizeOrFile);
+    CLI::App* period = AddPeriodCommand(app, periodOptions);
 
     try {
         app.parse(argc, argv);
@@ -201,7 +240,7 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
             return RunFrames(framesOptions, err, errIsTerminal);
         }
         if (period->parsed()) {
-            return RunPeriod(sizeOrFile, out);
+            return RunPeriod(periodOptions, out);
         }
         err << "torvelle-cli: Give a command\n" << app.help();
         return 2;

@@ -4,10 +4,10 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/permutation/MapPermutation.h"
+#include "engine/permutation/ShearPermutation.h"
 #include "files/FileIo.h"
 #include "formats/MovingPicture.h"
-#include "formats/SquarePictureFile.h"
+#include "formats/PictureFile.h"
 #include "support/Exceptions.h"
 #include "support/Parallel.h"
 
@@ -42,10 +42,12 @@ std::uint64_t FrameCount(std::uint64_t count, std::uint64_t every) {
 }
 
 void WriteFrames(const std::string& input, const std::string& folder, std::uint64_t count,
-                 std::uint64_t every, const formats::PictureFormat* format, ProgressBar& progress) {
-    formats::SquarePictureFile file = formats::ReadSquarePictureFile(input);
+                 std::uint64_t every, engine::ShearKey key, const formats::PictureFormat* format,
+                 ProgressBar& progress) {
+    formats::PictureFile file = formats::ReadPictureFile(input);
     const formats::PictureFormat& frameFormat = format != nullptr ? *format : *file.Format;
-    const std::uint32_t n = file.Side();
+    const std::uint32_t width = file.Width();
+    const std::uint32_t height = file.Height();
     formats::MovingPicture picture(std::move(file), frameFormat);
     if (const std::string& why = picture.WhyNotHeld(); !why.empty()) {
         throw EInvalidGraphic("Cannot write the frames of " + input + " as " +
@@ -54,8 +56,8 @@ void WriteFrames(const std::string& input, const std::string& folder, std::uint6
     }
     CreateFolder(folder);
     // Each frame moves on from the one before: frame 0 is the picture as read.
-    const engine::MapPermutation unmoved(n, 0);
-    const engine::MapPermutation step(n, every);
+    const engine::ShearPermutation unmoved(width, height, key, 0);
+    const engine::ShearPermutation step(width, height, key, every);
     const unsigned threads = ProcessorCount();
     const std::uint64_t frames = FrameCount(count, every);
     for (std::uint64_t frame = 0; frame < frames; ++frame) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/ProgressBar.h"
+#include "engine/permutation/ShearKey.h"
 #include "formats/PictureFormat.h"
 
 namespace cli {
@@ -15,11 +16,13 @@ std::string FrameFileName(std::uint64_t index, const formats::PictureFormat& for
 // `count`.
 std::uint64_t FrameCount(std::uint64_t count, std::uint64_t every);
 
-// Writes the square picture in `input` into `folder` (created when missing) as it is after 0,
-// every, 2 * every, ... steps, no further than `count` steps, reporting each frame to `progress`.
+// Writes the picture in `input` into `folder` (created when missing) as it is after 0, every,
+// 2 * every, ... steps of the map with `key`, no further than `count` steps, reporting each frame
+// to `progress`.
 // The frames are in `format`, or the input's own format when it is null; a format that cannot
 // hold the picture exactly is refused before anything is written.
 void WriteFrames(const std::string& input, const std::string& folder, std::uint64_t count,
-                 std::uint64_t every, const formats::PictureFormat* format, ProgressBar& progress);
+                 std::uint64_t every, engine::ShearKey key, const formats::PictureFormat* format,
+                 ProgressBar& progress);
 
 }  // namespace cli

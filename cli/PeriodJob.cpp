@@ -4,8 +4,8 @@
 
 #include "cli/Usage.h"
 #include "cli/WholeNumber.h"
-#include "engine/permutation/Period.h"
-#include "formats/SquarePictureFile.h"
+#include "engine/permutation/ShearPeriod.h"
+#include "formats/PictureFile.h"
 
 namespace cli {
 
@@ -22,11 +22,31 @@ std::optional<std::uint32_t> SizeArgument(const std::string& text) {
     return static_cast<std::uint32_t>(*value);
 }
 
-std::uint64_t PeriodOf(const std::string& sizeOrFile) {
-    if (const auto size = SizeArgument(sizeOrFile)) {
-        return engine::ToralPeriod(*size);
+void CheckPeriodQuestion(const PeriodQuestion& question) {
+    const std::vector<std::string>& words = question.Words;
+    if (words.size() == 2) {
+        if (!SizeArgument(words[0]) || !SizeArgument(words[1])) {
+            throw EUsage("Give the width and the height as whole numbers, not " + words[0] + " " +
+                         words[1]);
+        }
+    } else if (words.size() == 1) {
+        SizeArgument(words[0]);
+    } else {
+        throw EUsage("Give N, W H or FILE");
     }
-    return engine::ToralPeriod(formats::SquareSideOf(sizeOrFile));
+}
+
+engine::BigCount PeriodOf(const PeriodQuestion& question) {
+    CheckPeriodQuestion(question);
+    const std::vector<std::string>& words = question.Words;
+    if (words.size() == 2) {
+        return engine::ShearPeriod(*SizeArgument(words[0]), *SizeArgument(words[1]), question.Key);
+    }
+    if (const auto side = SizeArgument(words[0])) {
+        return engine::ShearPeriod(*side, *side, question.Key);
+    }
+    const formats::PictureSize size = formats::SizeOf(words[0]);
+    return engine::ShearPeriod(size.Width, size.Height, question.Key);
 }
 
 }  // namespace cli

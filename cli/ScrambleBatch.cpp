@@ -19,10 +19,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // "" when the pair was written, the message for the user otherwise.
-std::string ScrambleOne(const FilePair& pair, std::uint64_t count, Direction direction,
-                        unsigned threads) {
+std::string ScrambleOne(const FilePair& pair, const MoveRequest& request, unsigned threads) {
     try {
-        ScrambleFile(pair.Input, pair.Output, count, direction, threads);
+        ScrambleFile(pair.Input, pair.Output, request, threads);
         return "";
     } catch (const std::bad_alloc&) {
         return "Not enough memory to scramble " + pair.Input;
@@ -64,7 +63,7 @@ std::vector<FilePair> PlanOutputs(const std::vector<std::string>& files,
 }
 
 bool ScrambleAll(const std::vector<FilePair>& pairs, const std::string& outputDir,
-                 std::uint64_t count, Direction direction, std::ostream& err, unsigned jobs) {
+                 const MoveRequest& request, std::ostream& err, unsigned jobs) {
     if (!outputDir.empty()) {
         std::error_code error;
         fs::create_directories(outputDir, error);
@@ -83,7 +82,7 @@ bool ScrambleAll(const std::vector<FilePair>& pairs, const std::string& outputDi
     std::mutex reporting;
     const unsigned threads = ThreadsPerPicture(pairs.size(), jobs);
     ForEachInParallel(pairs.size(), jobs, [&](std::size_t i) {
-        std::string failure = ScrambleOne(pairs[i], count, direction, threads);
+        std::string failure = ScrambleOne(pairs[i], request, threads);
         const std::lock_guard lock(reporting);
         failures[i] = std::move(failure);
         done[i] = true;

@@ -24,6 +24,6 @@ std::vector<FilePair> PlanOutputs(const std::vector<std::string>& files,
 // on `err`, in the order of the pairs whatever `jobs` is. Creates `outputDir` when it is given and
 // missing. Returns true when every file was written.
 bool ScrambleAll(const std::vector<FilePair>& pairs, const std::string& outputDir,
-                 std::uint64_t count, Direction direction, std::ostream& err, unsigned jobs = 1);
+                 const MoveRequest& request, std::ostream& err, unsigned jobs = 1);
 
 }  // namespace cli

@@ -2,35 +2,23 @@
 
 #include <utility>
 
-#include "engine/permutation/MapPermutation.h"
-#include "engine/permutation/Period.h"
+#include "engine/permutation/ShearPermutation.h"
 #include "files/FileIo.h"
 #include "formats/FormatTable.h"
 #include "formats/MovingPicture.h"
-#include "formats/SquarePictureFile.h"
+#include "formats/PictureFile.h"
 #include "support/Exceptions.h"
 
 namespace cli {
-namespace {
 
-std::uint64_t StepsFor(std::uint32_t n, std::uint64_t count, Direction direction) {
-    return direction == Direction::Forward ? count : StepsUndoing(n, count);
-}
-
-}  // namespace
-
-std::uint64_t StepsUndoing(std::uint32_t n, std::uint64_t count) {
-    const std::uint64_t period = engine::ToralPeriod(n);
-    return (period - count % period) % period;
-}
-
-void ScrambleFile(const std::string& input, const std::string& output, std::uint64_t count,
-                  Direction direction, unsigned threads) {
+void ScrambleFile(const std::string& input, const std::string& output, const MoveRequest& request,
+                  unsigned threads) {
     files::CheckOutputFile(output);  // a folder or FIFO is refused before the long part
-    formats::SquarePictureFile file = formats::ReadSquarePictureFile(input);
+    formats::PictureFile file = formats::ReadPictureFile(input);
     const formats::PictureFormat& inputFormat = *file.Format;
     const formats::PictureFormat& format = formats::FormatForName(output, inputFormat);
-    const std::uint32_t n = file.Side();
+    const std::uint32_t width = file.Width();
+    const std::uint32_t height = file.Height();
     formats::MovingPicture picture(std::move(file), format);
     if (const std::string& why = picture.WhyNotHeld(); !why.empty()) {
         throw EInvalidGraphic("Cannot write " + output + " as " + std::string(format.Title()) +
@@ -38,7 +26,10 @@ void ScrambleFile(const std::string& input, const std::string& output, std::uint
                               std::string(inputFormat.Extensions().front()) +
                               " to keep every pixel.");
     }
-    const engine::MapPermutation permutation(n, StepsFor(n, count, direction));
+    const engine::ShearPermutation permutation(width, height, request.Key, request.Count,
+                                               request.Way == Direction::Forward
+                                                   ? engine::ShearDirection::Forward
+                                                   : engine::ShearDirection::Back);
     files::WriteOutputFile(output, picture.MoveOn(permutation, threads));
 }
 

@@ -3,20 +3,26 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/permutation/ShearKey.h"
+
 namespace cli {
 
 enum class Direction { Forward, Backward };
 
-// The forward steps that undo `count` steps on an n x n picture: the rest of the period.
-std::uint64_t StepsUndoing(std::uint32_t n, std::uint64_t count);
+// How far and which way to move a picture, and with which key.
+struct MoveRequest {
+    std::uint64_t Count = 1;
+    Direction Way = Direction::Forward;
+    engine::ShearKey Key;
+};
 
-// Reads the square picture in `input` (of any format the table knows), moves every pixel `count`
-// steps of the map (Backward: back along its orbit) and writes the result to `output`, which may
-// be `input` itself, in the format its name's extension asks for, else the input's. Throws an
-// Exception naming the file when it cannot be read, is not square, cannot be written, or cannot
-// be written in that format without changing a pixel. `threads` share the work on one picture
-// where its file's layout allows; the result is the same for any number.
-void ScrambleFile(const std::string& input, const std::string& output, std::uint64_t count,
-                  Direction direction, unsigned threads = 1);
+// Reads the picture in `input` (of any format the table knows, any width and height), moves every
+// pixel as `request` says (Backward: back along its orbit) and writes the result to `output`,
+// which may be `input` itself, in the format its name's extension asks for, else the input's.
+// Throws an Exception naming the file when it cannot be read, cannot be written, or cannot be
+// written in that format without changing a pixel. `threads` share the work on one picture where
+// its file's layout and its shape allow; the result is the same for any number.
+void ScrambleFile(const std::string& input, const std::string& output, const MoveRequest& request,
+                  unsigned threads = 1);
 
 }  // namespace cli

@@ -12,9 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kNotSquare =
-    "Picture is not of square dimensions. Torvelle is unable to proceed.";
-
 // A placeholder in the argument lists, replaced by a path inside the test's own folder.
 const std::string kOut = "@OUT";
 
@@ -58,25 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"scramble", TestPicture("truncated-square.bmp"), kOut},
                   1,
                   "Cannot read picture " + TestPicture("truncated-square.bmp")},
-        // The headers already say it is not square: that is what is reported.
-        ErrorCase{
-            "TruncatedNotSquare", {"scramble", TestPicture("truncated.bmp"), kOut}, 1, kNotSquare},
-        ErrorCase{"NotSquare", {"scramble", TestPicture("nonsquare.bmp"), kOut}, 1, kNotSquare},
-        ErrorCase{"UnscrambleNotSquare",
-                  {"unscramble", TestPicture("nonsquare.bmp"), kOut},
-                  1,
-                  kNotSquare},
-        ErrorCase{"FramesNotSquare", {"frames", TestPicture("nonsquare.bmp"), kOut}, 1, kNotSquare},
-        ErrorCase{"PeriodNotSquare", {"period", TestPicture("nonsquare.bmp")}, 1, kNotSquare},
-        // Decided from the headers, before the pixels (which this file lacks) are looked at.
-        ErrorCase{"NotSquareFromHeaders",
+        // Headers of a 3000 x 2000 picture and no pixels.
+        ErrorCase{"HeadersOnly",
                   {"scramble", TestPicture("headers-only-3000x2000.bmp"), kOut},
                   1,
-                  kNotSquare},
-        ErrorCase{"PeriodNotSquareFromHeaders",
-                  {"period", TestPicture("headers-only-3000x2000.bmp")},
-                  1,
-                  kNotSquare},
+                  "Cannot read picture " + TestPicture("headers-only-3000x2000.bmp")},
         ErrorCase{
             "PeriodMissingFile", {"period", TestPicture("no-such.bmp")}, 1, "Cannot open file"},
         ErrorCase{"OutputFolderMissing",
@@ -143,22 +126,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CliBatch, GoesOnPastAFailedInputAndFailsAtTheEnd) {
     const TempFolder dir;
-    const CliResult result = RunCli({"scramble", "--output-dir", dir / "out",
-                                     TestPicture("pal1-10.bmp"), TestPicture("nonsquare.bmp"),
-                                     TestPicture("no-such.bmp"), TestPicture("rgb24-20.bmp")});
+    const CliResult result =
+        RunCli({"scramble", "--output-dir", dir / "out", TestPicture("pal1-10.bmp"),
+                TestPicture("truncated-square.bmp"), TestPicture("no-such.bmp"),
+                TestPicture("rgb24-20.bmp")});
     EXPECT_EQ(result.ExitCode, 1);
-    EXPECT_NE(result.Err.find(kNotSquare), std::string::npos) << result.Err;
+    EXPECT_NE(result.Err.find("truncated-square.bmp"), std::string::npos) << result.Err;
     EXPECT_NE(result.Err.find("no-such.bmp"), std::string::npos) << result.Err;
     EXPECT_TRUE(fs::exists(dir / "out/pal1-10.bmp"));
     EXPECT_TRUE(fs::exists(dir / "out/rgb24-20.bmp"));
-    EXPECT_FALSE(fs::exists(dir / "out/nonsquare.bmp"));
+    EXPECT_FALSE(fs::exists(dir / "out/truncated-square.bmp"));
 }
 
 TEST(CliFailure, LeavesAnExistingOutputAsItWas) {
     const TempFolder dir;
     const std::string output = dir / "keep.bmp";
     fs::copy_file(TestPicture("pal4-12.bmp"), output);
-    const CliResult result = RunCli({"scramble", TestPicture("nonsquare.bmp"), output});
+    const CliResult result = RunCli({"scramble", TestPicture("truncated-square.bmp"), output});
     EXPECT_EQ(result.ExitCode, 1);
     ExpectSameStoredPicture(DecodeFile(output), DecodeFile(TestPicture("pal4-12.bmp")));
 }

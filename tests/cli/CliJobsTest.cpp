@@ -19,7 +19,7 @@ std::vector<std::string> BatchInputs() {
         inputs.push_back(PngFixturePath(fixture.File));
     }
     inputs.insert(inputs.begin() + 3, PngFixturePath("bad/truncated.png"));
-    inputs.insert(inputs.begin() + 9, PngFixturePath("bad/nonsquare-8x6.png"));
+    inputs.insert(inputs.begin() + 9, PngFixturePath("bad/bad-crc.png"));
     inputs.push_back(TestPicture("rgb32-13.bmp"));
     return inputs;
 }
@@ -50,9 +50,10 @@ TEST(Jobs, AnyNumberOfJobsWritesTheSameFilesAndTellsTheSameFailures) {
     }
     // The failures are told in the order of the inputs.
     const auto truncated = one.Err.find("truncated.png");
-    const auto notSquare = one.Err.find("nonsquare-8x6.png");
+    const auto damaged = one.Err.find("bad-crc.png");
     ASSERT_NE(truncated, std::string::npos) << one.Err;
-    EXPECT_LT(truncated, notSquare) << one.Err;
+    ASSERT_NE(damaged, std::string::npos) << one.Err;
+    EXPECT_LT(truncated, damaged) << one.Err;
     EXPECT_EQ(FileNames(dir / "one").size(), BatchInputs().size() - 2);
 }
 

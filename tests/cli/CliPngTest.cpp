@@ -162,42 +162,36 @@ TEST_P(PngErrors, ExplainWriteNothingAndExitOne) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 0);
 }
 
-const std::string kNotSquare = "Picture is not of square dimensions";
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, PngErrors,
-    testing::Values(
-        PngErrorCase{"Truncated",
-                     {"scramble", PngFixturePath("bad/truncated.png"), "@OUT"},
-                     "Cannot read picture " + PngFixturePath("bad/truncated.png")},
-        PngErrorCase{"DamagedChecksum",
-                     {"unscramble", PngFixturePath("bad/bad-crc.png"), "@OUT"},
-                     "checksum"},
-        PngErrorCase{"OverThePixelCap",
-                     {"scramble", PngFixturePath("bad/huge-claim.png"), "@OUT"},
-                     "more than this program accepts"},
-        PngErrorCase{"HeaderWithoutPixels",
-                     {"frames", PngFixturePath("bad/headers-only-16384.png"), "@OUT"},
-                     "too short to hold"},
-        PngErrorCase{"IndexPastThePalette",
-                     {"scramble", PngFixturePath("bad/index-past-palette.png"), "@OUT"},
-                     "palette entry 5"},
-        PngErrorCase{
-            "NotSquare", {"scramble", PngFixturePath("bad/nonsquare-8x6.png"), "@OUT"}, kNotSquare},
-        PngErrorCase{
-            "PeriodNotSquare", {"period", PngFixturePath("bad/nonsquare-8x6.png")}, kNotSquare},
-        PngErrorCase{"PeriodOverTheCap",
-                     {"period", PngFixturePath("bad/huge-claim.png")},
-                     "more than this program accepts"},
-        PngErrorCase{"NeitherBmpNorPng",
-                     {"scramble", PngFixturePath("make_fixtures.py"), "@OUT"},
-                     "neither a BMP nor a PNG file"},
-        PngErrorCase{"SixteenBitsToBmp",
-                     {"scramble", PngFixturePath("rgb16-16.png"), "@OUT.bmp"},
-                     "its samples have 16 bits"},
-        PngErrorCase{"SixteenBitFramesAsBmp",
-                     {"frames", "--format", "bmp", PngFixturePath("gray16-13.png"), "@OUT"},
-                     "its samples have 16 bits"}),
+    testing::Values(PngErrorCase{"Truncated",
+                                 {"scramble", PngFixturePath("bad/truncated.png"), "@OUT"},
+                                 "Cannot read picture " + PngFixturePath("bad/truncated.png")},
+                    PngErrorCase{"DamagedChecksum",
+                                 {"unscramble", PngFixturePath("bad/bad-crc.png"), "@OUT"},
+                                 "checksum"},
+                    PngErrorCase{"OverThePixelCap",
+                                 {"scramble", PngFixturePath("bad/huge-claim.png"), "@OUT"},
+                                 "more than this program accepts"},
+                    PngErrorCase{"HeaderWithoutPixels",
+                                 {"frames", PngFixturePath("bad/headers-only-16384.png"), "@OUT"},
+                                 "too short to hold"},
+                    PngErrorCase{"IndexPastThePalette",
+                                 {"scramble", PngFixturePath("bad/index-past-palette.png"), "@OUT"},
+                                 "palette entry 5"},
+                    PngErrorCase{"PeriodOverTheCap",
+                                 {"period", PngFixturePath("bad/huge-claim.png")},
+                                 "more than this program accepts"},
+                    PngErrorCase{"NeitherBmpNorPng",
+                                 {"scramble", PngFixturePath("make_fixtures.py"), "@OUT"},
+                                 "neither a BMP nor a PNG file"},
+                    PngErrorCase{"SixteenBitsToBmp",
+                                 {"scramble", PngFixturePath("rgb16-16.png"), "@OUT.bmp"},
+                                 "its samples have 16 bits"},
+                    PngErrorCase{
+                        "SixteenBitFramesAsBmp",
+                        {"frames", "--format", "bmp", PngFixturePath("gray16-13.png"), "@OUT"},
+                        "its samples have 16 bits"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
