@@ -16,9 +16,9 @@ class DecodedRoad final : public PictureRoad {
     explicit DecodedRoad(std::unique_ptr<StoredPicture> picture) : picture_(std::move(picture)) {}
 
     std::span<const std::uint8_t> MoveOn(const engine::ShearPermutation& permutation,
-                                         unsigned /*threads*/) override {
+                                         unsigned threads) override {
         std::vector<std::uint8_t>().swap(file_);  // the last file's memory serves the move
-        picture_->Move(permutation);
+        picture_->Move(permutation, threads);
         file_ = picture_->Encode();
         return file_;
     }

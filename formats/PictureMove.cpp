@@ -15,11 +15,12 @@ namespace {
 // The pixels of `bytes` bytes each in `from`, row after row with nothing between them, moved by
 // `permutation` into new rows of the same shape.
 std::vector<std::uint8_t> MovedRows(const std::uint8_t* from, std::size_t bytes,
-                                    const engine::ShearPermutation& permutation) {
+                                    const engine::ShearPermutation& permutation, unsigned threads) {
     const std::size_t rowBytes = permutation.Width() * bytes;
     std::vector<std::uint8_t> moved(rowBytes * permutation.Height());
     const auto stride = static_cast<std::ptrdiff_t>(rowBytes);
-    permutation.Move({from, stride}, {moved.data(), stride, rowBytes}, static_cast<int>(8 * bytes));
+    permutation.Move({from, stride}, {moved.data(), stride, rowBytes}, static_cast<int>(8 * bytes),
+                     threads);
     return moved;
 }
 
@@ -29,7 +30,7 @@ namespace formats {
 
 // The values move as packed rows: packed, moved and unpacked, the picture never takes more than
 // its packed bytes twice or its packed bytes and its values at once.
-void MovePixels(bmp::Image& image, const engine::ShearPermutation& permutation,
+void MovePixels(bmp::Image& image, const engine::ShearPermutation& permutation, unsigned threads,
                 std::vector<std::uint8_t> scratch) {
     const std::size_t pixels = std::size_t{permutation.Width()} * permutation.Height();
     if (static_cast<std::uint32_t>(image.Width) != permutation.Width() ||
@@ -46,7 +47,7 @@ void MovePixels(bmp::Image& image, const engine::ShearPermutation& permutation,
     {
         const engine::PackedValues packed(image.Values, bytes, std::move(scratch));
         std::vector<std::uint32_t>().swap(image.Values);
-        moved = MovedRows(packed.Data(), static_cast<std::size_t>(bytes), permutation);
+        moved = MovedRows(packed.Data(), static_cast<std::size_t>(bytes), permutation, threads);
     }
     image.Values.resize(pixels);
     engine::UnpackValues(moved.data(), bytes, image.Values);

@@ -14,12 +14,12 @@ namespace formats {
 // bytes of the file the picture came from) and the originals let go before the moved copy is
 // made, so a 24-bit picture needs at most 7 bytes per pixel on the way.
 void MovePixels(bmp::Image& image, const engine::ShearPermutation& permutation,
-                std::vector<std::uint8_t> scratch = {});
+                unsigned threads = 1, std::vector<std::uint8_t> scratch = {});
 
 // The same for a PNG picture. Its pixels, up to 8 bytes each, move whole from its rows straight
 // into new ones, in `scratch`'s memory when it is large enough; so the picture takes its pixels'
 // bytes twice on the way.
 void MovePixels(png::Image& image, const engine::ShearPermutation& permutation,
-                std::vector<std::uint8_t> scratch = {});
+                unsigned threads = 1, std::vector<std::uint8_t> scratch = {});
 
 }  // namespace formats

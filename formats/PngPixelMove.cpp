@@ -25,7 +25,7 @@ std::vector<std::uint8_t> Storage(std::vector<std::uint8_t> scratch, std::size_t
 }  // namespace
 
 // A pixel's bytes, up to 8 of them, move together from the picture's rows into the new ones.
-void MovePixels(png::Image& image, const engine::ShearPermutation& permutation,
+void MovePixels(png::Image& image, const engine::ShearPermutation& permutation, unsigned threads,
                 std::vector<std::uint8_t> scratch) {
     const std::size_t width = permutation.Width();
     const std::size_t height = permutation.Height();
@@ -42,7 +42,7 @@ void MovePixels(png::Image& image, const engine::ShearPermutation& permutation,
     const std::size_t rowBytes = width * bytes;
     const auto stride = static_cast<std::ptrdiff_t>(rowBytes);
     permutation.Move({image.Pixels.data(), stride}, {moved.data(), stride, rowBytes},
-                     static_cast<int>(8 * bytes));
+                     static_cast<int>(8 * bytes), threads);
     image.Pixels.swap(moved);
 }
 

@@ -22,7 +22,8 @@ class StoredPicture {
 
     // Moves every pixel of the square picture as `permutation` says. Throws
     // std::invalid_argument when the picture is not of the permutation's side.
-    virtual void Move(const engine::ShearPermutation& permutation) = 0;
+    // `threads` share the work; the result is the same for any number.
+    virtual void Move(const engine::ShearPermutation& permutation, unsigned threads) = 0;
     // The file of the picture in its own format. Throws the writer's errors.
     virtual std::vector<std::uint8_t> Encode() const = 0;
 

@@ -50,3 +50,53 @@ bool ShearCycleWalk::Next() {
 }
 
 }  // namespace engine
+
+namespace engine {
+
+ShearCycleStarts::ShearCycleStarts(const ShearStepper& stepper, unsigned parts,
+                                   std::size_t keepUpTo) {
+    const std::size_t width = stepper.Width();
+    const std::size_t pixels = width * stepper.Height();
+    parts = std::max(parts, 1u);
+    starts_.assign((pixels + 63) / 64, 0);
+    partBegins_.push_back(0);
+    partPixels_.push_back(0);
+    std::uint64_t walkedPixels = 0;
+    for (ShearCycleWalk cycles(stepper); cycles.Next();) {
+        const std::size_t start = std::size_t{cycles.Start().Y} * width + cycles.Start().X;
+        // A part is closed once it holds its share; the cycle that passes the share starts the
+        // next one.
+        if (partBegins_.size() < parts && walkedPixels * parts >= pixels * partBegins_.size()) {
+            partBegins_.push_back(start);
+            partPixels_.push_back(0);
+        }
+        starts_[start / 64] |= std::uint64_t{1} << (start % 64);
+        if (cycles.Length() > keepUpTo) {
+            longCycles_.push_back({start, cycles.Length()});
+        }
+        partPixels_.back() += cycles.Length();
+        walkedPixels += cycles.Length();
+    }
+    partBegins_.push_back(pixels);
+}
+
+std::size_t ShearCycleStarts::NextStart(std::size_t index, std::size_t end) const {
+    while (index < end) {
+        const std::uint64_t word = starts_[index / 64] >> (index % 64);
+        if (word != 0) {
+            return std::min(index + static_cast<std::size_t>(std::countr_zero(word)), end);
+        }
+        index = (index / 64 + 1) * 64;
+    }
+    return end;
+}
+
+std::size_t ShearCycleStarts::FirstLongCycleFrom(std::size_t index) const {
+    return static_cast<std::size_t>(
+        std::lower_bound(
+            longCycles_.begin(), longCycles_.end(), index,
+            [](const LongShearCycle& cycle, std::size_t at) { return cycle.Start < at; }) -
+        longCycles_.begin());
+}
+
+}  // namespace engine

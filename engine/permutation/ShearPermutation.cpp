@@ -4,8 +4,11 @@
 #include <cstddef>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "engine/permutation/Period.h"
+#include "engine/permutation/ShearCycles.h"
 #include "engine/permutation/ShearMatrix.h"
 #include "engine/permutation/ShearMoves.h"
 #include "engine/permutation/ShearPixels.h"
@@ -20,10 +23,14 @@ namespace {
 // marked nor walked three times.
 constexpr std::uint64_t kSteppedCounts = 8;
 
-// Rows of the cat map's gather handed to a thread at a time, in its order of places: the rows one
-// walk of the gather fills together; enough to make handing them out cost nothing, few enough
-// that the threads finish together.
+// Rows handed to a thread at a time (for the cat map's gather, in its order of places: the rows
+// one walk of the gather fills together); enough to make handing them out cost nothing, few
+// enough that the threads finish together.
 constexpr std::uint32_t kBandRows = 32;
+
+// A move along cycles is shared out in parts of about as many pixels, a few for each thread, so
+// that a thread slowed by longer cycles or by the system leaves the others work to take.
+constexpr unsigned kCyclePartsPerThread = 4;
 
 std::size_t PixelBytes(std::uint32_t width, int bitsPerPixel) {
     return (std::size_t{width} * static_cast<unsigned>(bitsPerPixel) + 7) / 8;
@@ -85,13 +92,39 @@ ShearPermutation::ShearPermutation(std::uint32_t width, std::uint32_t height, Sh
 }
 
 template <typename Pixels>
-void ShearPermutation::MoveWith(ConstStoredRows from, StoredRows to) const {
+void ShearPermutation::MoveWith(ConstStoredRows from, StoredRows to, unsigned threads) const {
+    // Rows filled by a gather are whole bytes of the destination, so threads may share them
+    // out; a move along cycles writes scattered pixels, which below 8 bits share their bytes.
+    const std::size_t bands = (std::size_t{height_} + kBandRows - 1) / kBandRows;
+    const auto band = [this](std::size_t index) {
+        const auto first = static_cast<std::uint32_t>(index * kBandRows);
+        return std::pair{first, std::min(height_, first + kBandRows)};
+    };
     if (squareSource_) {
-        shear_moves::GatherSquare<Pixels>(from, to, width_, *squareSource_);
+        ForEachInParallel(bands, threads, [&](std::size_t index) {
+            const auto [first, end] = band(index);
+            shear_moves::GatherSquare<Pixels>(from, to, width_, *squareSource_, first, end);
+        });
     } else if (count_ <= kSteppedCounts) {
-        shear_moves::GatherByStepping<Pixels>(from, to, *stepper_, count_, forward_);
+        ForEachInParallel(bands, threads, [&](std::size_t index) {
+            const auto [first, end] = band(index);
+            shear_moves::GatherByStepping<Pixels>(from, to, *stepper_, count_, forward_, first,
+                                                  end);
+        });
     } else {
-        shear_moves::MoveAlongCycles<Pixels>(from, to, *stepper_, count_, forward_);
+        const unsigned parts = Pixels::kOwnBytes ? threads * kCyclePartsPerThread : 1;
+        const ShearCycleStarts starts(*stepper_, parts, shear_moves::kKeptCycle);
+        // Each part's kept places are set aside before the threads start: their work must not
+        // throw.
+        std::vector<std::vector<ShearPlace>> kept(starts.Parts());
+        for (std::vector<ShearPlace>& places : kept) {
+            places.reserve(shear_moves::kKeptCycle);
+        }
+        ForEachInParallel(starts.Parts(), Pixels::kOwnBytes ? threads : 1, [&](std::size_t part) {
+            shear_moves::MoveAlongCycles<Pixels>(from, to, *stepper_, starts,
+                                                 static_cast<unsigned>(part), count_, forward_,
+                                                 kept[part]);
+        });
     }
 }
 
@@ -109,7 +142,7 @@ void ShearPermutation::Move(ConstStoredRows from, StoredRows to, int bitsPerPixe
     WithPixelsOf(bitsPerPixel, [&](auto pixels) {
         CheckRowBytes(to, width_, bitsPerPixel);
         ClearPadding(to, width_, height_, bitsPerPixel);
-        MoveWith<decltype(pixels)>(from, to);
+        MoveWith<decltype(pixels)>(from, to, threads);
     });
 }
 

@@ -38,13 +38,13 @@ class ShearPermutation {
     // keeps them at `bitsPerPixel` (1, 2, 4, 8, 16, 24, 32, 48 or 64); in `to` the bits of a
     // row's last byte past its last pixel and the bytes after it up to `to.RowBytes` become
     // zero. The two must not overlap. Throws std::invalid_argument for another depth or output
-    // rows too short for their pixels. `threads` share the work where the way of moving allows
-    // it (a square with the cat map's key); the result is the same for any number.
+    // rows too short for their pixels. `threads` share the work (but for a move along cycles of
+    // pixels below 8 bits, which share their bytes); the result is the same for any number.
     void Move(ConstStoredRows from, StoredRows to, int bitsPerPixel, unsigned threads = 1) const;
 
   private:
     template <typename Pixels>
-    void MoveWith(ConstStoredRows from, StoredRows to) const;
+    void MoveWith(ConstStoredRows from, StoredRows to, unsigned threads) const;
 
     std::uint32_t width_;
     std::uint32_t height_;

@@ -14,6 +14,9 @@ namespace engine {
 // byte's other pixels kept. Address gives the byte a pixel is in, to fetch ahead of time.
 template <int Bytes>
 struct WholeBytePixels {
+    // Pixels of their own bytes: threads may write neighbouring ones at once.
+    static constexpr bool kOwnBytes = true;
+
     static void Copy(const std::uint8_t* fromRow, std::uint32_t fromX, std::uint8_t* toRow,
                      std::uint32_t toX) {
         std::memcpy(toRow + std::size_t{toX} * Bytes, fromRow + std::size_t{fromX} * Bytes, Bytes);
@@ -25,6 +28,7 @@ struct WholeBytePixels {
 
 template <int Bits>
 struct PackedBitPixels {
+    static constexpr bool kOwnBytes = false;
     static constexpr std::uint32_t kPerByte = 8 / Bits;
     static constexpr unsigned kMask = (1u << Bits) - 1;
 

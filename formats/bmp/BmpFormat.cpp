@@ -27,8 +27,8 @@ class BmpPicture final : public StoredPicture {
     const PictureFormat& Format() const override { return BmpFormat(); }
     std::uint32_t Width() const override { return static_cast<std::uint32_t>(image_.Width); }
     std::uint32_t Height() const override { return static_cast<std::uint32_t>(image_.Height); }
-    void Move(const engine::ShearPermutation& permutation) override {
-        MovePixels(image_, permutation);
+    void Move(const engine::ShearPermutation& permutation, unsigned threads) override {
+        MovePixels(image_, permutation, threads);
     }
     std::vector<std::uint8_t> Encode() const override { return bmp::Encode(image_); }
     PixelShape Shape() const override { return bmp_entry::ShapeOf(image_); }

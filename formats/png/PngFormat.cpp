@@ -24,8 +24,8 @@ class PngPicture final : public StoredPicture {
     const PictureFormat& Format() const override { return PngFormat(); }
     std::uint32_t Width() const override { return image_.Width; }
     std::uint32_t Height() const override { return image_.Height; }
-    void Move(const engine::ShearPermutation& permutation) override {
-        MovePixels(image_, permutation);
+    void Move(const engine::ShearPermutation& permutation, unsigned threads) override {
+        MovePixels(image_, permutation, threads);
     }
     std::vector<std::uint8_t> Encode() const override { return png::Encode(image_); }
     PixelShape Shape() const override { return png_entry::ShapeOf(image_); }

@@ -13,12 +13,17 @@
 
 #include "engine/permutation/MapPermutation.h"
 #include "engine/permutation/PackedValues.h"
+#include "support/Parallel.h"
 #include "tests/engine/ShearReference.h"
 
 using namespace engine;
 using namespace engine::shear_reference;
 
 namespace {
+
+// Threads enough to share the work unevenly, where there is more than one processor: an emulator
+// pinned to one cannot start a second thread.
+const unsigned kSomeThreads = ProcessorCount() > 1 ? 3 : 1;
 
 struct Shape {
     std::uint32_t Width;
@@ -33,16 +38,17 @@ std::string NameOf(Shape shape, ShearKey key) {
            part(key.A) + "x" + part(key.B);
 }
 
-// The numbered picture moved as 4-byte values.
+// The numbered picture moved as 4-byte values, by `threads` threads.
 std::vector<std::uint32_t> Moved(const std::vector<std::uint32_t>& values, Shape shape,
                                  ShearKey key, std::uint64_t count,
-                                 ShearDirection direction = ShearDirection::Forward) {
+                                 ShearDirection direction = ShearDirection::Forward,
+                                 unsigned threads = 1) {
     std::vector<std::uint32_t> moved(values.size());
     const std::size_t rowBytes = std::size_t{shape.Width} * 4;
     const auto stride = static_cast<std::ptrdiff_t>(rowBytes);
     ShearPermutation(shape.Width, shape.Height, key, count, direction)
         .Move({reinterpret_cast<const std::uint8_t*>(values.data()), stride},
-              {reinterpret_cast<std::uint8_t*>(moved.data()), stride, rowBytes}, 32);
+              {reinterpret_cast<std::uint8_t*>(moved.data()), stride, rowBytes}, 32, threads);
     return moved;
 }
 
@@ -98,6 +104,20 @@ TEST_P(ShearMoveMatches, EveryCountAsTheLiteralStepsInBothDirections) {
         EXPECT_EQ(Moved(numbered, shape, key, count, ShearDirection::Back),
                   SteppedAlongOwnCycles(numbered, width, height, key, count, false))
             << "back, count " << count;
+    }
+}
+
+// Threads share rows of a gather and parts of the cycles: any number moves the same.
+TEST_P(ShearMoveMatches, AnyNumberOfThreadsMovesTheSame) {
+    const auto [shape, key] = GetParam();
+    const std::vector<std::uint32_t> numbered = Numbered(shape.Width, shape.Height);
+    for (const std::uint64_t count : {std::uint64_t{1}, std::uint64_t{8}, std::uint64_t{9},
+                                      std::uint64_t{1000000000000000000}}) {
+        for (const ShearDirection direction : {ShearDirection::Forward, ShearDirection::Back}) {
+            EXPECT_EQ(Moved(numbered, shape, key, count, direction, kSomeThreads),
+                      Moved(numbered, shape, key, count, direction, 1))
+                << "count " << count;
+        }
     }
 }
 
@@ -162,17 +182,21 @@ TEST_P(ShearMoveDepths, MoveEveryPixelAsFourByteValuesDo) {
             expected.Set(x, y, ValueOf(cameFrom[std::size_t{y} * width + x]));
         }
     }
-    FileLikeRows out(width, height, bits, 0xAB);
-    const StoredRows to = out.Rows(bottomUp);
-    ShearPermutation(width, height, depthCase.Key, depthCase.Count, depthCase.Direction)
-        .Move({source.Bytes.data(), static_cast<std::ptrdiff_t>(source.RowBytes)}, to, bits);
-    if (bottomUp) {
-        for (std::uint32_t y = 0; y < height / 2; ++y) {
-            std::swap_ranges(&out.Bytes[out.RowBytes * y], &out.Bytes[out.RowBytes * (y + 1)],
-                             &out.Bytes[out.RowBytes * (height - 1 - y)]);
+    // One thread, and three, which share rows and cycles but never a byte.
+    for (const unsigned threads : {1u, kSomeThreads}) {
+        FileLikeRows out(width, height, bits, 0xAB);
+        const StoredRows to = out.Rows(bottomUp);
+        ShearPermutation(width, height, depthCase.Key, depthCase.Count, depthCase.Direction)
+            .Move({source.Bytes.data(), static_cast<std::ptrdiff_t>(source.RowBytes)}, to, bits,
+                  threads);
+        if (bottomUp) {
+            for (std::uint32_t y = 0; y < height / 2; ++y) {
+                std::swap_ranges(&out.Bytes[out.RowBytes * y], &out.Bytes[out.RowBytes * (y + 1)],
+                                 &out.Bytes[out.RowBytes * (height - 1 - y)]);
+            }
         }
+        EXPECT_EQ(out.Bytes, expected.Bytes) << threads << " threads";
     }
-    EXPECT_EQ(out.Bytes, expected.Bytes);
 }
 
 // Each way of moving: pixel by pixel (few steps), along the cycles (many), by the matrix

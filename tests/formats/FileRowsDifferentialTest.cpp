@@ -69,7 +69,7 @@ fs::path TempFile(const std::string& name) {
 Outcome DecodingRoad(const std::string& input, std::uint64_t count, engine::ShearKey key = {}) {
     return OutcomeOf([&] {
         std::unique_ptr<StoredPicture> picture = LoadPicture(input);
-        picture->Move(engine::ShearPermutation(picture->Width(), picture->Height(), key, count));
+        picture->Move(engine::ShearPermutation(picture->Width(), picture->Height(), key, count), 1);
         return ConvertTo(std::move(picture), BmpFormat())->Encode();
     });
 }

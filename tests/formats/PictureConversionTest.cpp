@@ -120,14 +120,14 @@ std::vector<std::string> PictureFixtures() {
 std::vector<std::uint8_t> MovedThenConverted(const std::string& path, const PictureFormat& target,
                                              std::uint64_t steps) {
     std::unique_ptr<StoredPicture> picture = LoadPicture(path);
-    picture->Move(engine::ShearPermutation(picture->Width(), picture->Height(), {2, 1}, steps));
+    picture->Move(engine::ShearPermutation(picture->Width(), picture->Height(), {2, 1}, steps), 1);
     return ConvertTo(std::move(picture), target)->Encode();
 }
 
 std::vector<std::uint8_t> ConvertedThenMoved(const std::string& path, const PictureFormat& target,
                                              std::uint64_t steps) {
     std::unique_ptr<StoredPicture> picture = ConvertTo(LoadPicture(path), target);
-    picture->Move(engine::ShearPermutation(picture->Width(), picture->Height(), {2, 1}, steps));
+    picture->Move(engine::ShearPermutation(picture->Width(), picture->Height(), {2, 1}, steps), 1);
     return picture->Encode();
 }
 
