@@ -24,8 +24,8 @@ std::string WhyNotHeld(const PixelShape& shape);
 ExchangePicture ToExchange(bmp::Image image);
 bmp::Image FromExchange(const ExchangePicture& picture);
 
-// BmpEncodeGatheredRows.cpp: an uncompressed file staying BMP, its pixels moved from the file's
-// rows into the rows of the files written.
+// BmpRowsInPlace.cpp: an uncompressed file staying BMP, each file written the file read with only
+// its pixels moved, in the file's own rows.
 std::unique_ptr<PictureRoad> RoadThroughRows(ByteBuffer file, const bmp::ParsedHeaders& headers);
 
 }  // namespace formats::bmp_entry

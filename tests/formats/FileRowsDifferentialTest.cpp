@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <span>
 #include <string>
 #include <typeinfo>
@@ -23,6 +24,7 @@
 #include "support/Parallel.h"
 #include "tests/bmp/BmpBuilder.h"
 #include "tests/bmp/BmpTestFiles.h"
+#include "tests/bmp/ImageAssertions.h"
 #include "tests/bmp/WriterFixtures.h"
 #include "tests/support/FileBytes.h"
 
@@ -65,7 +67,7 @@ fs::path TempFile(const std::string& name) {
     return fs::path(::testing::TempDir()) / (std::to_string(::getpid()) + "-" + name);
 }
 
-// What `scramble` wrote before it learned to move pixels in the file's own rows.
+// The decoding road: decode, move the values, encode the picture anew.
 Outcome DecodingRoad(const std::string& input, std::uint64_t count, engine::ShearKey key = {}) {
     return OutcomeOf([&] {
         std::unique_ptr<StoredPicture> picture = LoadPicture(input);
@@ -274,40 +276,86 @@ class FileRowsDifferential : public ::testing::TestWithParam<Input> {
     }
 };
 
-std::vector<std::uint64_t> Counts(const std::string& input, engine::ShearKey key) {
-    std::vector<std::uint64_t> counts = {0, 1, 2, 5, 1000000000};
+// The period of the picture in `input` when its headers can be read and it fits in 64 bits.
+std::optional<std::uint64_t> PeriodOf(const std::string& input, engine::ShearKey key) {
     try {
         const PictureSize size = SizeOf(input);
-        if (const auto period = engine::ShearPeriod(size.Width, size.Height, key).ToUint64()) {
-            counts.push_back(*period - 1);
-            counts.push_back(*period);
-        }
+        return engine::ShearPeriod(size.Width, size.Height, key).ToUint64();
     } catch (const std::exception&) {
-        // refused from its headers: the counts above show it
+        return std::nullopt;  // refused from its headers: the other counts show it
+    }
+}
+
+// Whether `input`'s pixels lie in plain rows, which move in the file itself; a run-length file is
+// decoded and encoded anew.
+bool HasPlainRows(const std::string& input) {
+    try {
+        return ReadPictureFile(input).Headers.PlainRows;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::vector<std::uint64_t> Counts(const std::string& input, engine::ShearKey key) {
+    std::vector<std::uint64_t> counts = {0, 1, 2, 5, 1000000000};
+    if (const auto period = PeriodOf(input, key)) {
+        counts.push_back(*period - 1);
+        counts.push_back(*period);
     }
     return counts;
 }
 
-TEST_P(FileRowsDifferential, WritesWhatDecodingWroteAndRefusesWhatItRefused) {
+// The road's file, judged against the decoding road's: the same refusal with the same words, or
+// a file that decodes to the same picture.
+void ExpectSamePictureOrRefusal(const Outcome& written, const Outcome& decoded) {
+    ASSERT_EQ(written.Error, decoded.Error);
+    if (decoded.Error.empty()) {
+        ExpectSameStoredPicture(bmp::Decode(written.Bytes), bmp::Decode(decoded.Bytes));
+    }
+}
+
+// The road writes the file read with only its pixels moved: the same picture as the decoding
+// road, every other byte of the input kept (headers, palette, masks, gaps, padding, row order and
+// trailing bytes), so that moving the result back gives the input byte for byte and a whole
+// period leaves it as it was.
+TEST_P(FileRowsDifferential, MovesThePixelsAsDecodingDoesAndKeepsEveryOtherByte) {
     const std::string input = WriteInput();
     for (const engine::ShearKey key : {engine::ShearKey{1, 1}, engine::ShearKey{3, 2}}) {
         for (std::uint64_t count : Counts(input, key)) {
             SCOPED_TRACE("key " + std::to_string(key.A) + "," + std::to_string(key.B) + ", count " +
                          std::to_string(count));
-            const Outcome expected = DecodingRoad(input, count, key);
-            EXPECT_EQ(MovingRoad(input, count, 1, key), expected);
+            const Outcome written = MovingRoad(input, count, 1, key);
+            ExpectSamePictureOrRefusal(written, DecodingRoad(input, count, key));
             // Three threads share the rows unevenly; where there is one processor (an emulator
             // pinned to it), threads cannot be asked for.
             if (ProcessorCount() > 1) {
-                EXPECT_EQ(MovingRoad(input, count, 3, key), expected);
+                EXPECT_EQ(MovingRoad(input, count, 3, key), written);
+            }
+            if (!written.Error.empty() || !HasPlainRows(input)) {
+                continue;
+            }
+            ASSERT_EQ(written.Bytes.size(), GetParam().Bytes.size());
+            const fs::path moved = TempFile("moved.bmp");
+            WriteBytes(moved, written.Bytes);
+            const Outcome back = OutcomeOf([&] {
+                Moving moving = StartMoving(moved.string());
+                return Copied(moving.Picture.MoveOn(
+                    engine::ShearPermutation(moving.Width, moving.Height, key, count,
+                                             engine::ShearDirection::Back),
+                    1));
+            });
+            fs::remove(moved);
+            EXPECT_TRUE(back.Bytes == GetParam().Bytes) << "moved back, the file differs";
+            if (const auto period = PeriodOf(input, key); period && count % *period == 0) {
+                EXPECT_TRUE(written.Bytes == GetParam().Bytes) << "a whole period changed the file";
             }
         }
     }
 }
 
 // Frames move on from the previous frame; each must be the file that moving the input by its
-// number of steps and encoding it gives, and a refused input is refused with the same words.
-TEST_P(FileRowsDifferential, FramesAreWhatDecodingWritesForEachStepCount) {
+// number of steps gives, and a refused input is refused with the same words.
+TEST_P(FileRowsDifferential, FramesAreWhatOneMoveWritesForEachStepCount) {
     const std::string input = WriteInput();
     std::vector<std::vector<std::uint8_t>> frames;
     const Outcome written = OutcomeOf([&] {
@@ -325,7 +373,7 @@ TEST_P(FileRowsDifferential, FramesAreWhatDecodingWritesForEachStepCount) {
         ASSERT_EQ(frames.size(), 4u);
         for (std::uint64_t frame = 0; frame < 4; ++frame) {
             SCOPED_TRACE("frame " + std::to_string(frame));
-            EXPECT_EQ(frames[frame], DecodingRoad(input, frame * 3).Bytes);
+            EXPECT_EQ(frames[frame], MovingRoad(input, frame * 3, 1).Bytes);
         }
     }
 }
@@ -341,7 +389,7 @@ TEST(FileRowsThreads, AnyNumberOfThreadsWritesTheSameFile) {
         WriteBytes(input, BuildBmp(Square(301, bits)));
         const Outcome one = MovingRoad(input.string(), 7, 1);
         ASSERT_TRUE(one.Error.empty()) << one.Error;
-        EXPECT_EQ(one, DecodingRoad(input.string(), 7));
+        ExpectSamePictureOrRefusal(one, DecodingRoad(input.string(), 7));
         for (unsigned threads : {2u, 3u, 8u}) {
             EXPECT_EQ(MovingRoad(input.string(), 7, threads), one) << threads << " threads";
         }
