@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/png/PngCarriedChunks.h"
 #include "formats/png/PngChecks.h"
 #include "formats/png/PngChunks.h"
 #include "formats/png/PngContext.h"
@@ -73,6 +74,7 @@ Image Decode(std::span<const std::uint8_t> file, const HeaderSummary& headers) {
     image.Colour = headers.Colour;
     image.Pixels = DecodePixels(decoder, headers, file.size());
     detail::ReadChunks(decoder, image);
+    image.Carried = detail::CarriedChunksOf(file);
     if (const std::string fault = detail::PaletteIndexFault(image); !fault.empty()) {
         throw Error(fault);
     }

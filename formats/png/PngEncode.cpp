@@ -2,6 +2,7 @@
 #include <memory>
 #include <vector>
 
+#include "formats/png/PngCarriedChunks.h"
 #include "formats/png/PngChecks.h"
 #include "formats/png/PngChunks.h"
 #include "formats/png/PngContext.h"
@@ -62,7 +63,7 @@ std::vector<std::uint8_t> Encode(const Image& image) {
     detail::ChunkPointers pointers;
     detail::WriteChunks(encoder, image, pointers);
     EncodeRows(encoder, image);
-    return TakeBuffer(encoder);
+    return detail::WithCarriedChunks(TakeBuffer(encoder), image.Carried);
 }
 
 }  // namespace png

@@ -73,6 +73,21 @@ struct Text {
     bool operator==(const Text&) const = default;
 };
 
+// Where a carried chunk stood: before PLTE (or before the pixels in a file without one), between
+// PLTE and the pixels, or after the pixels.
+enum class ChunkPlace : std::uint8_t { BeforePalette, BeforePixels, AfterPixels };
+
+// An ancillary chunk that stays true when pixels only move, carried from the file read to the
+// files written byte for byte (its length, type, data and CRC): sBIT, bKGD, hIST, sPLT, oFFs,
+// pCAL, sCAL, eXIf, cICP, mDCV, cLLi, and any chunk of another kind whose name marks it safe to
+// copy. The chunks this structure models otherwise, and tIME (no longer true once the picture
+// changes), are not carried.
+struct CarriedChunk {
+    ChunkPlace Place = ChunkPlace::BeforePixels;
+    std::vector<std::uint8_t> Bytes;
+    bool operator==(const CarriedChunk&) const = default;
+};
+
 struct Image {
     std::uint32_t Width = 0;
     std::uint32_t Height = 0;
@@ -85,7 +100,8 @@ struct Image {
     std::optional<std::uint8_t> SrgbIntent;  // sRGB
     std::optional<IccProfile> Icc;
     std::optional<PhysicalSize> Physical;
-    std::vector<Text> Texts;  // in the order of the file
+    std::vector<Text> Texts;            // in the order of the file
+    std::vector<CarriedChunk> Carried;  // in the order of the file
     // BytesPerPixel(*this) bytes per pixel, top row first, left to right, with no filter bytes and
     // no padding: a depth under 8 bits takes a whole byte per pixel (its value in the low bits),
     // 16-bit samples are big-endian as in the file.

@@ -1,6 +1,12 @@
 // The chunks that say how colours and sizes are meant, and the text, as the files carry them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "formats/png/PngImage.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/PngAssertions.h"
@@ -84,6 +90,78 @@ TEST(PngChunks, AllOfThemSurviveTheWriter) {
                    {png::TextKind::International, false, "Author", "\xC3\xA9t\xC3\xA9", "fr", ""},
                    {png::TextKind::International, true, "Description", "long", "", "Beschr"}};
     ExpectSamePngChunks(png::Decode(png::Encode(image)), image);
+}
+
+}  // namespace
+
+namespace {
+
+// The types of a PNG file's chunks, in order.
+std::vector<std::string> ChunkTypes(const std::vector<std::uint8_t>& file) {
+    std::vector<std::string> types;
+    for (std::size_t at = 8; at + 12 <= file.size();) {
+        const std::size_t length = std::size_t{file[at]} << 24 | std::size_t{file[at + 1]} << 16 |
+                                   std::size_t{file[at + 2]} << 8 | file[at + 3];
+        types.emplace_back(reinterpret_cast<const char*>(&file[at + 4]), 4);
+        at += length + 12;
+    }
+    return types;
+}
+
+std::string TypeOf(const png::CarriedChunk& chunk) {
+    return std::string(reinterpret_cast<const char*>(&chunk.Bytes[4]), 4);
+}
+
+// A hand-made palette picture with every chunk that stays true when pixels move
+// (chunks/make_carried.py), a private chunk that is not safe to copy and a time stamp.
+TEST(PngCarriedChunks, AreReadInOrderWithTheirPlaces) {
+    const png::Image image = Fixture("chunks/carried.png");
+    using enum png::ChunkPlace;
+    const std::vector<std::pair<std::string, png::ChunkPlace>> expected{
+        {"sBIT", BeforePalette}, {"cICP", BeforePalette}, {"mDCV", BeforePalette},
+        {"cLLi", BeforePalette}, {"bKGD", BeforePixels},  {"hIST", BeforePixels},
+        {"sPLT", BeforePixels},  {"oFFs", BeforePixels},  {"pCAL", BeforePixels},
+        {"sCAL", BeforePixels},  {"eXIf", BeforePixels},  {"prVt", BeforePixels},
+        {"laTe", AfterPixels}};
+    std::vector<std::pair<std::string, png::ChunkPlace>> carried;
+    for (const png::CarriedChunk& chunk : image.Carried) {
+        carried.emplace_back(TypeOf(chunk), chunk.Place);
+    }
+    EXPECT_EQ(carried, expected);
+}
+
+TEST(PngCarriedChunks, AreWrittenByteForByteAtTheirPlacesAndTheStaleOnesLeftOut) {
+    const std::vector<std::uint8_t> original = ReadBytes(PngFixturePath("chunks/carried.png"));
+    const png::Image image = png::Decode(original);
+    const std::vector<std::uint8_t> written = png::Encode(image);
+    const std::vector<std::string> types = ChunkTypes(written);
+    const auto position = [&types](const std::string& type) {
+        return std::find(types.begin(), types.end(), type) - types.begin();
+    };
+    for (const png::CarriedChunk& chunk : image.Carried) {
+        SCOPED_TRACE(TypeOf(chunk));
+        EXPECT_NE(
+            std::search(written.begin(), written.end(), chunk.Bytes.begin(), chunk.Bytes.end()),
+            written.end());
+        const auto at = position(TypeOf(chunk));
+        switch (chunk.Place) {
+            case png::ChunkPlace::BeforePalette:
+                EXPECT_LT(at, position("PLTE"));
+                break;
+            case png::ChunkPlace::BeforePixels:
+                EXPECT_GT(at, position("PLTE"));
+                EXPECT_LT(at, position("IDAT"));
+                break;
+            case png::ChunkPlace::AfterPixels:
+                EXPECT_GT(at, position("IDAT"));
+                EXPECT_LT(at, position("IEND"));
+                break;
+        }
+    }
+    EXPECT_EQ(position("tIME"), static_cast<std::ptrdiff_t>(types.size()));
+    EXPECT_EQ(position("unSF"), static_cast<std::ptrdiff_t>(types.size()));
+    // Read back, they are the same chunks in the same order.
+    EXPECT_EQ(png::Decode(written).Carried, image.Carried);
 }
 
 }  // namespace

@@ -1,0 +1,120 @@
+#include "formats/png/PngCarriedChunks.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace png::detail {
+namespace {
+
+constexpr std::size_t kSignatureBytes = 8;
+// Length, type and CRC around a chunk's data.
+constexpr std::size_t kChunkOverhead = 12;
+
+// Known ancillary chunks that stay true when pixels only move, whatever their names say about
+// copying: they describe the colours, the palette, the size or the file, not where pixels are.
+constexpr std::array<std::string_view, 11> kStillTrue = {
+    "sBIT", "bKGD", "hIST", "sPLT", "oFFs", "pCAL", "sCAL", "eXIf", "cICP", "mDCV", "cLLi"};
+// Chunks the library writes itself from what Image models, and tIME, which a changed picture
+// makes false.
+constexpr std::array<std::string_view, 14> kNotCarried = {"IHDR", "PLTE", "IDAT", "IEND", "tRNS",
+                                                          "gAMA", "cHRM", "sRGB", "iCCP", "pHYs",
+                                                          "tEXt", "zTXt", "iTXt", "tIME"};
+
+struct ChunkAt {
+    std::size_t Offset = 0;
+    std::size_t Size = 0;  // overhead included
+    std::string_view Type;
+};
+
+std::uint32_t BigEndian32(const std::uint8_t* bytes) {
+    return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+           std::uint32_t{bytes[2]} << 8 | bytes[3];
+}
+
+// The chunks of `file` that fit in it whole, up to IEND.
+std::vector<ChunkAt> ChunksOf(std::span<const std::uint8_t> file) {
+    std::vector<ChunkAt> chunks;
+    std::size_t at = kSignatureBytes;
+    while (file.size() >= at && file.size() - at >= kChunkOverhead) {
+        const std::size_t length = BigEndian32(&file[at]);
+        if (length > file.size() - at - kChunkOverhead) {
+            break;
+        }
+        const std::string_view type(reinterpret_cast<const char*>(&file[at + 4]), 4);
+        chunks.push_back({at, length + kChunkOverhead, type});
+        at += length + kChunkOverhead;
+        if (type == "IEND") {
+            break;
+        }
+    }
+    return chunks;
+}
+
+bool IsIn(std::string_view type, std::span<const std::string_view> list) {
+    return std::find(list.begin(), list.end(), type) != list.end();
+}
+
+// Ancillary chunks have a small first letter; a small fourth letter marks a chunk safe to copy
+// into a file whose pixels changed.
+bool IsCarried(std::string_view type) {
+    if (IsIn(type, kNotCarried) || (type[0] & 0x20) == 0) {
+        return false;
+    }
+    return IsIn(type, kStillTrue) || (type[3] & 0x20) != 0;
+}
+
+}  // namespace
+
+std::vector<CarriedChunk> CarriedChunksOf(std::span<const std::uint8_t> file) {
+    std::vector<CarriedChunk> carried;
+    ChunkPlace place = ChunkPlace::BeforePalette;
+    for (const ChunkAt& chunk : ChunksOf(file)) {
+        if (chunk.Type == "PLTE" && place == ChunkPlace::BeforePalette) {
+            place = ChunkPlace::BeforePixels;
+        } else if (chunk.Type == "IDAT") {
+            place = ChunkPlace::AfterPixels;
+        } else if (IsCarried(chunk.Type)) {
+            const auto start = file.begin() + static_cast<std::ptrdiff_t>(chunk.Offset);
+            carried.push_back({place, {start, start + static_cast<std::ptrdiff_t>(chunk.Size)}});
+        }
+    }
+    return carried;
+}
+
+std::vector<std::uint8_t> WithCarriedChunks(const std::vector<std::uint8_t>& encoded,
+                                            const std::vector<CarriedChunk>& chunks) {
+    if (chunks.empty()) {
+        return encoded;
+    }
+    const auto putIn = [&chunks](std::vector<std::uint8_t>& out, ChunkPlace place) {
+        for (const CarriedChunk& chunk : chunks) {
+            if (chunk.Place == place) {
+                out.insert(out.end(), chunk.Bytes.begin(), chunk.Bytes.end());
+            }
+        }
+    };
+    std::vector<std::uint8_t> out(encoded.begin(),
+                                  encoded.begin() + static_cast<std::ptrdiff_t>(kSignatureBytes));
+    bool beforePaletteDone = false;
+    bool beforePixelsDone = false;
+    for (const ChunkAt& chunk : ChunksOf(encoded)) {
+        if (!beforePaletteDone && (chunk.Type == "PLTE" || chunk.Type == "IDAT")) {
+            putIn(out, ChunkPlace::BeforePalette);
+            beforePaletteDone = true;
+        }
+        if (!beforePixelsDone && chunk.Type == "IDAT") {
+            putIn(out, ChunkPlace::BeforePixels);
+            beforePixelsDone = true;
+        }
+        if (chunk.Type == "IEND") {
+            putIn(out, ChunkPlace::AfterPixels);
+        }
+        const auto start = encoded.begin() + static_cast<std::ptrdiff_t>(chunk.Offset);
+        out.insert(out.end(), start, start + static_cast<std::ptrdiff_t>(chunk.Size));
+    }
+    return out;
+}
+
+}  // namespace png::detail
