@@ -19,20 +19,8 @@ command -v convert >/dev/null || { echo "ImageMagick's convert is needed" >&2; e
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Runs a command once; appends its seconds to $work/<name>.s and its peak KiB to $work/<name>.kib.
-run() {
-    local name=$1
-    shift
-    local start end
-    start=$(date +%s%N)
-    /usr/bin/time -f '%M' -o "$work/peak" "$@" >/dev/null
-    end=$(date +%s%N)
-    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f\n", (e - s) / 1e9 }' >>"$work/$name.s"
-    cat "$work/peak" >>"$work/$name.kib"
-}
-
-median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-most() { sort -n "$1" | tail -n1; }
+# shellcheck source=rounds.sh
+. "$(dirname "$0")/rounds.sh"
 
 in=$work/in.bmp
 convert -size 4032x3024 xc: +noise Random -type truecolor "BMP3:$in"

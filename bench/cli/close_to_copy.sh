@@ -37,20 +37,8 @@ for name in sys.argv[2:]:
 PY
 }
 
-# Runs a command once; appends its seconds to $work/<name>.s and its peak KiB to $work/<name>.kib.
-run() {
-    local name=$1
-    shift
-    local start end
-    start=$(date +%s%N)
-    /usr/bin/time -f '%M' -o "$work/peak" "$@" >/dev/null
-    end=$(date +%s%N)
-    awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f\n", (e - s) / 1e9 }' >>"$work/$name.s"
-    cat "$work/peak" >>"$work/$name.kib"
-}
-
-median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-most() { sort -n "$1" | tail -n1; }
+# shellcheck source=rounds.sh
+. "$here/rounds.sh"
 
 in=$work/in.bmp
 make_pictures 4096 "$in"
