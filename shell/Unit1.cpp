@@ -85,6 +85,14 @@ void TForm1::LoadPictureFile(const std::string& FileName) {
         ShowMessage("Picture is not of square dimensions. Torvelle is unable to proceed.");
         return;
     }
+    // The window works on colours: a picture whose stored values they cannot carry would be
+    // saved changed, so it is refused, with the tool that keeps them.
+    if (const auto* bitmap = dynamic_cast<const TBitmap*>(loaded.Graphic())) {
+        if (const std::string why = bitmap->WhyColoursChangeValues(); !why.empty()) {
+            ShowMessage(why + " torvelle-cli scrambles it and keeps every stored value.");
+            return;
+        }
+    }
     DisplayWithGrid(loaded);
 }
 

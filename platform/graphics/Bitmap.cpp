@@ -1,3 +1,5 @@
+#include <array>
+#include <bit>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -124,4 +126,40 @@ void TBitmap::ReadColumns(std::int32_t firstColumn, std::int32_t columns,
 
 TCanvas& TBitmap::Canvas() {
     return state_->canvas;
+}
+
+namespace {
+
+// The bits a mask covers.
+int MaskBits(std::uint32_t mask) {
+    return std::popcount(mask);
+}
+
+}  // namespace
+
+std::string TBitmap::WhyColoursChangeValues() const {
+    const bmp::Image& image = state_->image;
+    if (image.BitsPerPixel <= 8) {
+        // Each value used is checked once: at most 256 of them.
+        std::array<bool, 256> used{};
+        for (const std::uint32_t value : image.Values) {
+            used[value & 0xFF] = true;
+        }
+        for (std::uint32_t value = 0; value < used.size(); ++value) {
+            if (used[value] &&
+                state_->colours.ValueFor(state_->colours.ColourOf(value), value) != value) {
+                return "This picture's pixels use two palette entries of the same colour, which "
+                       "the window cannot tell apart when it saves.";
+            }
+        }
+        return "";
+    }
+    if (image.BitsPerPixel == 16 || image.BitsPerPixel == 32) {
+        const bmp::ChannelMasks& masks = image.Masks;
+        if (MaskBits(masks.Red) > 8 || MaskBits(masks.Green) > 8 || MaskBits(masks.Blue) > 8) {
+            return "This picture keeps more than 8 bits for a colour, which the window can "
+                   "neither show nor save unchanged.";
+        }
+    }
+    return "";
 }

@@ -52,6 +52,10 @@ class TBitmap : public TGraphic {
     std::unique_ptr<TGraphic> Clone() const override;
 
     const bmp::Image& Image() const;
+    // Why showing the pixels as colours and storing those colours back would change a stored
+    // value, or "" when it would not: a colour channel wider than 8 bits, or two palette entries
+    // of one colour that pixels both use.
+    std::string WhyColoursChangeValues() const;
     TCanvas& Canvas();
     // Writes what every pixel shows as 0xFFRRGGBB, row by row from the top, each row starting
     // `stride` pixels after the one before; the rows must hold Width() pixels.

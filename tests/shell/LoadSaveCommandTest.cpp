@@ -30,6 +30,12 @@ using Bytes = std::vector<std::uint8_t>;
 const char* const kCannotOpen = "Unable to open specified file";
 const char* const kNotSquare =
     "Picture is not of square dimensions. Torvelle is unable to proceed.";
+const char* const kWideChannels =
+    "This picture keeps more than 8 bits for a colour, which the window can neither show nor "
+    "save unchanged. torvelle-cli scrambles it and keeps every stored value.";
+const char* const kRepeatedPalette =
+    "This picture's pixels use two palette entries of the same colour, which the window cannot "
+    "tell apart when it saves. torvelle-cli scrambles it and keeps every stored value.";
 
 // A form showing a 10 x 10 picture after a run of 4 steps, so that anything a refused load
 // disturbed (picture, labels, grid) shows. The map's period on 10 x 10 is 30.
@@ -96,6 +102,32 @@ Bytes WideBmp() {
 Bytes TallBmp() {
     return bmp::Encode(DistinctColours(3, 4));
 }
+// 10 bits for each colour: the window's colours have 8, so saving would round them.
+Bytes TenBitChannels() {
+    bmp::Image image;
+    image.Width = image.Height = 4;
+    image.BitsPerPixel = 32;
+    image.Masks = {0x3FF00000, 0x000FFC00, 0x000003FF, 0};
+    for (std::uint32_t i = 0; i < 16; ++i) {
+        image.Values.push_back((i * 61 + 3) << 20 | (i * 37 + 1) << 10 | (i * 13 + 5));
+    }
+    return bmp::Encode(image);
+}
+
+// Entries 0 to 7 one grey, 8 to 15 another, and pixels using all of them: saved through
+// colours, every pixel would come back as index 0 or 8.
+Bytes RepeatedPaletteUsed() {
+    bmp::Image image;
+    image.Width = image.Height = 4;
+    image.BitsPerPixel = 4;
+    image.Palette.assign(8, 0x404040);
+    image.Palette.resize(16, 0xC0C0C0);
+    for (std::uint32_t i = 0; i < 16; ++i) {
+        image.Values.push_back(i);
+    }
+    return bmp::Encode(image);
+}
+
 Bytes Garbage() {
     return Bytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
 }
@@ -118,7 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedFile{"BitmapOnIconName", "square.ico", SquareBmp, kCannotOpen},
                       RefusedFile{"Wide200By100", "wide.bmp", WideBmp, kNotSquare},
                       RefusedFile{"Tall3By4", "tall.BMP", TallBmp, kNotSquare},
-                      RefusedFile{"WideIcon", "wide.ico", WideIcon, kNotSquare}),
+                      RefusedFile{"WideIcon", "wide.ico", WideIcon, kNotSquare},
+                      RefusedFile{"TenBitChannels", "deep.bmp", TenBitChannels, kWideChannels},
+                      RefusedFile{"RepeatedPaletteEntriesInUse", "repeated.bmp",
+                                  RepeatedPaletteUsed, kRepeatedPalette}),
     [](const ::testing::TestParamInfo<RefusedFile>& info) { return info.param.Name; });
 
 // Square pictures that load but give no pixels to build a grid from.
@@ -249,6 +284,32 @@ TEST_F(LoadCommand, UpperCaseExtensionLoadsLikeLowerCase) {
     EXPECT_TRUE(user->Messages().empty());
     EXPECT_TRUE(SameColours(loaded, Shown()));
     EXPECT_EQ(form->Label4->Caption(), "12");
+}
+
+// Pictures whose colours carry every stored value load as before: a palette padded with one
+// colour repeated, whose pixels use only its first entry, and 5-6-5 channels.
+TEST_F(LoadCommand, PicturesWhoseColoursKeepEveryValueLoadAsBefore) {
+    bmp::Image padded;
+    padded.Width = padded.Height = 4;
+    padded.BitsPerPixel = 4;
+    padded.Palette = {0xFF0000, 0x00FF00, 0x000000};
+    padded.Palette.resize(16, 0x000000);
+    for (std::uint32_t i = 0; i < 16; ++i) {
+        padded.Values.push_back(i % 3);
+    }
+    bmp::Image channels;
+    channels.Width = channels.Height = 4;
+    channels.BitsPerPixel = 16;
+    channels.Masks = {0xF800, 0x07E0, 0x001F, 0};
+    for (std::uint32_t i = 0; i < 16; ++i) {
+        channels.Values.push_back(i * 4099 & 0xFFFF);
+    }
+    for (const bmp::Image& picture : {padded, channels}) {
+        Load(WritePicture("keeps.bmp", picture));
+        EXPECT_TRUE(user->Messages().empty());
+        EXPECT_TRUE(SameColours(picture, Shown()));
+        EXPECT_EQ(form->Label4->Caption(), "4");
+    }
 }
 
 struct PeriodHintCase {
