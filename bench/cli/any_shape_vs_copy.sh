@@ -39,19 +39,11 @@ for _ in $(seq "$rounds"); do
 done
 
 floor=$(median "$work/dd.s")
-report() {
-    local name=$1 label=$2
-    local seconds kib
-    seconds=$(median "$work/$name.s")
-    kib=$(most "$work/$name.kib")
-    awk -v l="$label" -v s="$seconds" -v f="$floor" -v k="$kib" -v b="$bytes" 'BEGIN {
-        printf "%-40s %8.3f s %6.2fx copy %10d KiB %6.2fx file\n", l, s, s / f, k, k * 1024 / b }'
-}
 echo "4032 x 3024 24-bit BMP, $bytes bytes, medians of $rounds rounds"
-report dd "dd bs=4M conv=fsync (the floor)"
-report n1 "torvelle-cli scramble -n 1"
-report n1000 "torvelle-cli scramble -n 1000"
-report n1e18 "torvelle-cli scramble -n 10^18"
+report dd "dd bs=4M conv=fsync (the floor)" 40
+report n1 "torvelle-cli scramble -n 1" 40
+report n1000 "torvelle-cli scramble -n 1000" 40
+report n1e18 "torvelle-cli scramble -n 10^18" 40
 awk -v a="$(median "$work/n1000.s")" -v b="$(median "$work/n1e18.s")" 'BEGIN {
     r = a > b ? a / b : b / a
     printf "-n 10^18 against -n 1000: %.2fx\n", r }'

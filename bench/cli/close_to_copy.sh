@@ -58,20 +58,12 @@ for _ in $(seq "$rounds"); do
 done
 
 floor=$(median "$work/dd.s")
-report() {
-    local name=$1 label=$2
-    local seconds kib
-    seconds=$(median "$work/$name.s")
-    kib=$(most "$work/$name.kib")
-    awk -v l="$label" -v s="$seconds" -v f="$floor" -v k="$kib" -v b="$bytes" 'BEGIN {
-        printf "%-36s %8.3f s %6.2fx copy %10d KiB %6.2fx file\n", l, s, s / f, k, k * 1024 / b }'
-}
 echo "4096 x 4096 24-bit BMP, $bytes bytes, medians of $rounds rounds"
-report dd "dd bs=4M conv=fsync (the floor)"
-report dd_nosync "dd bs=4M (no fsync)"
-report n1 "torvelle-cli scramble -n 1"
-report n1e9 "torvelle-cli scramble -n 1000000000"
-report numpy "numpy + Pillow, -n 1000000000"
+report dd "dd bs=4M conv=fsync (the floor)" 36
+report dd_nosync "dd bs=4M (no fsync)" 36
+report n1 "torvelle-cli scramble -n 1" 36
+report n1e9 "torvelle-cli scramble -n 1000000000" 36
+report numpy "numpy + Pillow, -n 1000000000" 36
 echo "targets: scramble at most 2.50x copy, at most 2.10x file"
 
 mkdir -p "$work/batch"

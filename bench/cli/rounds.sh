@@ -16,3 +16,15 @@ run() {
 # The median and the largest of the values in a file of one value a line.
 median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 most() { sort -n "$1" | tail -n1; }
+
+# report NAME LABEL WIDTH: the median time of NAME's runs as a ratio to $floor (seconds) and its
+# peak memory as a ratio to $bytes, the size of the file worked on, behind LABEL padded to WIDTH.
+report() {
+    local name=$1 label=$2 width=$3
+    local seconds kib
+    seconds=$(median "$work/$name.s")
+    kib=$(most "$work/$name.kib")
+    awk -v l="$label" -v w="$width" -v s="$seconds" -v f="$floor" -v k="$kib" -v b="$bytes" '
+        BEGIN { printf "%-" w "s %8.3f s %6.2fx copy %10d KiB %6.2fx file\n", l, s, s / f, k,
+                       k * 1024 / b }'
+}

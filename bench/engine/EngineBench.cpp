@@ -20,46 +20,13 @@
 #include <vector>
 
 #include "bench/engine/GatherBench.h"
+#include "bench/engine/HeapCount.h"
 #include "engine/grid/PixelGrid.h"
 #include "engine/grid/ToralMap.h"
 #include "engine/permutation/MapMatrix.h"
 #include "support/LargePages.h"
 
 using namespace engine;
-
-namespace {
-
-// Bytes held on the heap at this moment.
-std::atomic<std::uint64_t> liveBytes{0};
-
-// Each block starts with its size, so a release knows what it gives back even when the caller
-// does not say.
-constexpr std::size_t kBlockHeader = alignof(std::max_align_t);
-
-}  // namespace
-
-// Counting what is held, not what was ever asked for, lets the program report what a grid really
-// costs on the heap once built, without the buffers its building needed for a moment.
-void* operator new(std::size_t size) {
-    if (auto* block = static_cast<unsigned char*>(std::malloc(size + kBlockHeader))) {
-        *reinterpret_cast<std::size_t*>(block) = size;
-        liveBytes.fetch_add(size, std::memory_order_relaxed);
-        return block + kBlockHeader;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* pointer) noexcept {
-    if (pointer == nullptr) {
-        return;
-    }
-    auto* block = static_cast<unsigned char*>(pointer) - kBlockHeader;
-    liveBytes.fetch_sub(*reinterpret_cast<std::size_t*>(block), std::memory_order_relaxed);
-    std::free(block);
-}
-void operator delete(void* pointer, std::size_t) noexcept {
-    operator delete(pointer);
-}
 
 namespace {
 
@@ -332,9 +299,9 @@ void RegisterAll() {
 // Heap bytes per pixel of a freshly built grid, without the fixed-size grid object itself.
 double GridBytesPerPixel(std::int32_t n) {
     const std::vector<TColor> picture = SourcePicture(n);
-    const std::uint64_t before = liveBytes.load();
+    const std::uint64_t before = heap_count::LiveBytes();
     auto grid = BuildFrom(picture, n);
-    const std::uint64_t after = liveBytes.load();
+    const std::uint64_t after = heap_count::LiveBytes();
     const std::uint64_t total = after - before;
     std::printf("  grid heap bytes, N = %d: %llu (%zu of them the grid object)\n", n,
                 static_cast<unsigned long long>(total), sizeof(TPixelGrid));

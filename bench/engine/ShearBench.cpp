@@ -13,52 +13,12 @@
 #include <new>
 #include <string>
 
+#include "bench/engine/HeapCount.h"
 #include "engine/permutation/ShearPeriod.h"
 #include "engine/permutation/ShearPermutation.h"
 #include "support/ByteBuffer.h"
 
 using namespace engine;
-
-namespace {
-
-// Bytes held on the heap now, and the most held since the last reset.
-std::atomic<std::size_t> liveBytes{0};
-std::atomic<std::size_t> peakBytes{0};
-
-// Each block starts with its size, so a release knows what it gives back.
-constexpr std::size_t kBlockHeader = alignof(std::max_align_t);
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (auto* block = static_cast<unsigned char*>(std::malloc(size + kBlockHeader))) {
-        *reinterpret_cast<std::size_t*>(block) = size;
-        const std::size_t live = liveBytes.fetch_add(size, std::memory_order_relaxed) + size;
-        std::size_t peak = peakBytes.load(std::memory_order_relaxed);
-        while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) {
-        }
-        return block + kBlockHeader;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* pointer) noexcept {
-    if (pointer == nullptr) {
-        return;
-    }
-    auto* block = static_cast<unsigned char*>(pointer) - kBlockHeader;
-    liveBytes.fetch_sub(*reinterpret_cast<std::size_t*>(block), std::memory_order_relaxed);
-    std::free(block);
-}
-void operator delete(void* pointer, std::size_t) noexcept {
-    operator delete(pointer);
-}
-void operator delete[](void* pointer) noexcept {
-    operator delete(pointer);
-}
-void operator delete[](void* pointer, std::size_t) noexcept {
-    operator delete(pointer);
-}
 
 namespace {
 
@@ -89,8 +49,8 @@ void Move(benchmark::State& state, std::uint32_t width, std::uint32_t height, Sh
           std::uint64_t count) {
     Pictures pictures(width, height);
     const auto stride = static_cast<std::ptrdiff_t>(pictures.RowBytes);
-    const std::size_t before = liveBytes.load();
-    peakBytes.store(before);
+    const std::size_t before = heap_count::LiveBytes();
+    heap_count::ResetPeak();
     for (auto _ : state) {
         const ShearPermutation permutation(width, height, key, count);
         permutation.Move({pictures.From.Data(), stride},
@@ -100,8 +60,8 @@ void Move(benchmark::State& state, std::uint32_t width, std::uint32_t height, Sh
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * pictures.From.Size()));
     // Whatever the move sets aside beyond the two pictures, as a share of one of them.
-    state.counters["extra_memory"] =
-        static_cast<double>(peakBytes.load() - before) / static_cast<double>(pictures.From.Size());
+    state.counters["extra_memory"] = static_cast<double>(heap_count::PeakBytes() - before) /
+                                     static_cast<double>(pictures.From.Size());
 }
 
 // What moving the pixels cannot beat: copying the same bytes.

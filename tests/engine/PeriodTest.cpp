@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/permutation/MapMatrix.h"
+#include "tests/engine/PrimeFactors.h"
 
 using namespace engine;
 
@@ -38,22 +39,6 @@ std::uint64_t BruteForcePeriod(std::uint64_t n) {
 bool BringsBack(std::uint32_t n, std::uint64_t count) {
     const TMapMatrix m = ToralMatrixPower(n, count);
     return m.A == 1 % n && m.B == 0 && m.C == 0 && m.D == 1 % n;
-}
-
-std::vector<std::uint64_t> PrimeFactors(std::uint64_t value) {
-    std::vector<std::uint64_t> primes;
-    for (std::uint64_t p = 2; p * p <= value; ++p) {
-        if (value % p == 0) {
-            primes.push_back(p);
-            while (value % p == 0) {
-                value /= p;
-            }
-        }
-    }
-    if (value > 1) {
-        primes.push_back(value);
-    }
-    return primes;
 }
 
 TEST(ToralPeriod, MatchesBruteForceForEverySizeUpTo3000) {

@@ -12,6 +12,7 @@
 #include "engine/permutation/MapMatrix.h"
 #include "engine/permutation/Period.h"
 #include "engine/permutation/ShearMatrix.h"
+#include "tests/engine/PrimeFactors.h"
 #include "tests/engine/ShearReference.h"
 
 using namespace engine;
@@ -62,22 +63,6 @@ TEST(ShearSquarePeriod, MatchesTheWalkedOrderForEveryKeyAndSizeUpTo400) {
 
 bool BringsBack(std::uint32_t n, ShearKey key, std::uint64_t count) {
     return IsIdentityModulo(ShearMatrixPower(n, key, count), n);
-}
-
-std::vector<std::uint64_t> PrimeFactors(std::uint64_t value) {
-    std::vector<std::uint64_t> primes;
-    for (std::uint64_t p = 2; p * p <= value; ++p) {
-        if (value % p == 0) {
-            primes.push_back(p);
-            while (value % p == 0) {
-                value /= p;
-            }
-        }
-    }
-    if (value > 1) {
-        primes.push_back(value);
-    }
-    return primes;
 }
 
 // Beyond a walk: the period brings every pixel back and no count period / q (q a prime) does,
