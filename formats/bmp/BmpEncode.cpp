@@ -3,6 +3,7 @@
 
 #include "formats/bmp/BmpErrors.h"
 #include "formats/bmp/BmpImage.h"
+#include "formats/bmp/BmpPixels.h"
 #include "formats/bmp/BmpRules.h"
 #include "formats/bmp/BmpShape.h"
 #include "support/LargePages.h"
@@ -35,8 +36,11 @@ void CheckValues(const Image& image) {
     }
 }
 
-// `row` starts zeroed, and its padding stays so.
-void PackRow(const std::uint32_t* values, std::int32_t width, int bits, std::uint8_t* row) {
+}  // namespace
+
+namespace detail {
+
+void PackValues(const std::uint32_t* values, std::int32_t width, int bits, std::uint8_t* row) {
     switch (bits) {
         case 1:
         case 4:
@@ -67,7 +71,7 @@ void PackRow(const std::uint32_t* values, std::int32_t width, int bits, std::uin
     }
 }
 
-}  // namespace
+}  // namespace detail
 
 std::vector<std::uint8_t> Encode(const Image& image) {
     detail::CheckShape(image, image.Values.size());
@@ -82,9 +86,10 @@ std::vector<std::uint8_t> Encode(const Image& image) {
     const std::size_t width = static_cast<std::size_t>(image.Width);
     for (std::int32_t r = 0; r < image.Height; ++r) {
         const std::int32_t y = image.Height - 1 - r;  // bottom row first
-        PackRow(image.Values.data() + static_cast<std::size_t>(y) * width, image.Width,
-                image.BitsPerPixel,
-                file.data() + layout.PixelOffset + static_cast<std::size_t>(r) * layout.RowBytes);
+        detail::PackValues(
+            image.Values.data() + static_cast<std::size_t>(y) * width, image.Width,
+            image.BitsPerPixel,
+            file.data() + layout.PixelOffset + static_cast<std::size_t>(r) * layout.RowBytes);
     }
     return file;
 }

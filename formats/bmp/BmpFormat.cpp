@@ -19,10 +19,17 @@ const bmp::ParsedHeaders& ParsedOf(const PictureHeaders& headers) {
     return std::any_cast<const bmp::ParsedHeaders&>(headers.Parsed);
 }
 
-// Depth, palette, masks and one stored value per pixel.
+// Depth, palette, masks and one stored value per pixel; for a run-length file, the file too, so
+// that it is written compressed again with everything else it held (its rows are not plain, so
+// this is the road such a file takes, and the file is small).
 class BmpPicture final : public StoredPicture {
   public:
     explicit BmpPicture(bmp::Image image) : image_(std::move(image)) {}
+    BmpPicture(bmp::Image image, std::span<const std::uint8_t> file) : image_(std::move(image)) {
+        if (!bmp::HasPlainRows(image_.LoadedCompression)) {
+            file_.assign(file.begin(), file.end());
+        }
+    }
 
     const PictureFormat& Format() const override { return BmpFormat(); }
     std::uint32_t Width() const override { return static_cast<std::uint32_t>(image_.Width); }
@@ -30,14 +37,18 @@ class BmpPicture final : public StoredPicture {
     void Move(const engine::ShearPermutation& permutation, unsigned threads) override {
         MovePixels(image_, permutation, threads);
     }
-    std::vector<std::uint8_t> Encode() const override { return bmp::Encode(image_); }
+    std::vector<std::uint8_t> Encode() const override {
+        return file_.empty() ? bmp::Encode(image_) : bmp::EncodeLike(image_, file_);
+    }
     PixelShape Shape() const override { return bmp_entry::ShapeOf(image_); }
     ExchangePicture TakeExchange() override {
+        std::vector<std::uint8_t>().swap(file_);
         return bmp_entry::ToExchange(std::exchange(image_, bmp::Image{}));
     }
 
   private:
     bmp::Image image_;
+    std::vector<std::uint8_t> file_;
 };
 
 class BmpEntry final : public PictureFormat {
@@ -59,7 +70,7 @@ class BmpEntry final : public PictureFormat {
     }
     std::unique_ptr<StoredPicture> Decode(std::span<const std::uint8_t> file,
                                           const PictureHeaders& headers) const override {
-        return std::make_unique<BmpPicture>(bmp::Decode(file, ParsedOf(headers)));
+        return std::make_unique<BmpPicture>(bmp::Decode(file, ParsedOf(headers)), file);
     }
     std::unique_ptr<PictureRoad> RoadThroughRows(ByteBuffer file,
                                                  const PictureHeaders& headers) const override {

@@ -98,7 +98,8 @@ void CopyLiteral(ByteReader& in, std::size_t count, bool fourBits, RleCursor& cu
 
 }  // namespace
 
-void DecodeRle(std::span<const std::uint8_t> stream, const Layout& layout, std::uint32_t* values) {
+std::size_t DecodeRle(std::span<const std::uint8_t> stream, const Layout& layout,
+                      std::uint32_t* values) {
     const bool fourBits = layout.Kind == Compression::Rle4;
     ByteReader in(stream, "compressed pixel data");
     RleCursor cursor(layout, values);
@@ -121,7 +122,7 @@ void DecodeRle(std::span<const std::uint8_t> stream, const Layout& layout, std::
                 cursor.NextLine();
                 break;
             case kEndOfBitmap:
-                return;
+                return in.Position();
             case kDelta: {
                 const std::uint8_t dx = in.U8();
                 const std::uint8_t dy = in.U8();
@@ -133,6 +134,7 @@ void DecodeRle(std::span<const std::uint8_t> stream, const Layout& layout, std::
                 break;
         }
     }
+    return in.Position();
 }
 
 }  // namespace bmp::detail

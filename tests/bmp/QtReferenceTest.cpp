@@ -16,6 +16,7 @@
 
 #include "formats/bmp/BmpImage.h"
 #include "tests/bmp/BmpTestFiles.h"
+#include "tests/support/FileBytes.h"
 
 namespace bmp::testing {
 namespace {
@@ -162,9 +163,8 @@ bool HaveImageMagick() {
     return std::system("command -v convert > /dev/null 2>&1") == 0;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadCopyWithImageMagick(const Image& image,
-                                                                 const std::string& name) {
-    const std::vector<std::uint8_t> bytes = Encode(image);
+std::optional<std::vector<std::uint8_t>> ReadCopyWithImageMagick(
+    const std::vector<std::uint8_t>& bytes, const std::string& name) {
     const std::filesystem::path path =
         std::filesystem::temp_directory_path() / ("torvelle-bmp-" + CaseName(name) + ".bmp");
     std::FILE* out = std::fopen(path.c_str(), "wb");
@@ -183,7 +183,7 @@ TEST_P(ReadBackTest, ImageMagickReadsEveryCopyWithOurColours) {
         GTEST_SKIP() << "ImageMagick is not installed";
     }
     const Image image = DecodeFile(DataDir() / GetParam());
-    const auto copy = ReadCopyWithImageMagick(image, GetParam());
+    const auto copy = ReadCopyWithImageMagick(Encode(image), GetParam());
     ASSERT_TRUE(copy.has_value()) << "ImageMagick does not read our copy";
     ASSERT_EQ(copy->size(), 3 * image.Values.size());
     if (!NarrowChannels(image)) {
@@ -211,7 +211,39 @@ TEST_P(ReadBackTest, ImageMagickReadsOurCopyAsItReadsTheOriginal) {
     if (kImageMagickMisreads.contains(GetParam())) {
         GTEST_SKIP() << "ImageMagick " << kImageMagickMisreads.at(GetParam());
     }
-    const auto copy = ReadCopyWithImageMagick(DecodeFile(path), GetParam());
+    const auto copy = ReadCopyWithImageMagick(Encode(DecodeFile(path)), GetParam());
+    ASSERT_TRUE(copy.has_value()) << "ImageMagick reads the original but not our copy";
+    EXPECT_TRUE(*copy == *original);
+}
+
+// A copy written like its original keeps its headers and, for a run-length file, is compressed
+// anew by our own writer: both other readers must see in it what they see in the original.
+std::vector<std::uint8_t> CopyLikeOriginal(const std::filesystem::path& path) {
+    const std::vector<std::uint8_t> original = ReadBytes(path);
+    return EncodeLike(Decode(original), original);
+}
+
+TEST_P(ReadBackTest, QtReadsOurCopyWrittenLikeTheOriginalAsItReadsTheOriginal) {
+    const std::filesystem::path path = DataDir() / GetParam();
+    const QImage original = ReadWithQt(path);
+    if (original.isNull() || kQtMisreads.contains(GetParam())) {
+        GTEST_SKIP() << "Qt's reading of the original is no reference";
+    }
+    const QImage copy = ReadWithQt(CopyLikeOriginal(path));
+    ASSERT_FALSE(copy.isNull()) << "Qt reads the original but not our copy";
+    ExpectSamePixels(copy, original);
+}
+
+TEST_P(ReadBackTest, ImageMagickReadsOurCopyWrittenLikeTheOriginalAsItReadsTheOriginal) {
+    if (!HaveImageMagick()) {
+        GTEST_SKIP() << "ImageMagick is not installed";
+    }
+    const std::filesystem::path path = DataDir() / GetParam();
+    const auto original = ReadWithImageMagick(path);
+    if (!original || kImageMagickMisreads.contains(GetParam())) {
+        GTEST_SKIP() << "ImageMagick's reading of the original is no reference";
+    }
+    const auto copy = ReadCopyWithImageMagick(CopyLikeOriginal(path), GetParam());
     ASSERT_TRUE(copy.has_value()) << "ImageMagick reads the original but not our copy";
     EXPECT_TRUE(*copy == *original);
 }

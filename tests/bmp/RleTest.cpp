@@ -1,6 +1,8 @@
 // RLE8 and RLE4 streams written by hand: what they decode to, and the ways they can go wrong.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "formats/bmp/BmpErrors.h"
@@ -178,6 +180,110 @@ TEST(RleBoundsTest, TinyStreamMayDescribeAMostlyEmptyPicture) {
     EXPECT_EQ(image.Values[static_cast<std::size_t>(1999) * 2000 + 2], 1u);
     EXPECT_EQ(image.Values[static_cast<std::size_t>(1999) * 2000 + 3], 0u);
     EXPECT_EQ(image.Values[0], 0u);
+}
+
+// Our run-length writer, read back by our reader, over rows with every kind of stretch: runs
+// longer than a count byte holds, pairs, literals of odd and even lengths, one-pixel rows.
+struct RleRows {
+    std::string Name;
+    bool FourBits;
+    std::int32_t Width;
+    std::int32_t Height;
+    std::uint32_t (*Value)(std::int32_t x, std::int32_t y, std::mt19937& random);
+};
+
+std::ostream& operator<<(std::ostream& out, const RleRows& c) {
+    return out << c.Name;
+}
+
+const RleRows kRows[] = {
+    {"OneColour", false, 600, 3, [](auto, auto, auto&) { return 7u; }},
+    {"EveryPixelDifferent", false, 301, 3,
+     [](std::int32_t x, std::int32_t y, auto&) { return static_cast<std::uint32_t>(x + y) % 256; }},
+    {"PairsAndSingles", false, 37, 5,
+     [](std::int32_t x, auto, auto&) { return static_cast<std::uint32_t>(x / 2 % 3); }},
+    {"NoisyWithRuns", false, 517, 7,
+     [](std::int32_t x, auto, std::mt19937& random) {
+         return x % 50 < 20 ? 9u : static_cast<std::uint32_t>(random() % 4);
+     }},
+    {"OnePixelRows", false, 1, 9,
+     [](auto, std::int32_t y, auto&) { return static_cast<std::uint32_t>(y % 3); }},
+    {"Rle4OneColour", true, 600, 3, [](auto, auto, auto&) { return 11u; }},
+    {"Rle4EveryPixelDifferent", true, 255, 3,
+     [](std::int32_t x, std::int32_t y, auto&) { return static_cast<std::uint32_t>(x + y) % 16; }},
+    {"Rle4OddLiterals", true, 7, 6,
+     [](std::int32_t x, std::int32_t y, auto&) {
+         return static_cast<std::uint32_t>(x * (y + 1)) % 16;
+     }},
+    {"Rle4NoisyWithRuns", true, 333, 5,
+     [](std::int32_t x, auto, std::mt19937& random) {
+         return x % 40 < 9 ? 3u : static_cast<std::uint32_t>(random() % 16);
+     }},
+    {"Rle4OnePixelRows", true, 1, 4,
+     [](auto, std::int32_t y, auto&) { return static_cast<std::uint32_t>(y); }},
+};
+
+// A run-length file of the case's size whose stream ends at once, followed by trailing bytes.
+Bytes EmptyOriginal(const RleRows& c) {
+    BmpFields fields;
+    fields.Width = c.Width;
+    fields.Height = c.Height;
+    fields.BitCount = c.FourBits ? 4 : 8;
+    fields.Compression = c.FourBits ? 2 : 1;
+    fields.ColoursUsed = c.FourBits ? 16 : 256;
+    for (std::uint32_t i = 0; i < fields.ColoursUsed; ++i) {
+        fields.Palette.push_back(i * 0x010203);
+    }
+    fields.Pixels = {0, 1};
+    Bytes file = BuildBmp(fields);
+    for (std::uint8_t tail : {'t', 'a', 'i', 'l'}) {
+        file.push_back(tail);
+    }
+    return file;
+}
+
+class RleWriteTest : public ::testing::TestWithParam<RleRows> {};
+
+TEST_P(RleWriteTest, ReadsBackKeepingHeadersAndTrailingBytes) {
+    const RleRows& c = GetParam();
+    const Bytes original = EmptyOriginal(c);
+    Image image = Decode(original);
+    std::mt19937 random(7);
+    for (std::int32_t y = 0; y < c.Height; ++y) {
+        for (std::int32_t x = 0; x < c.Width; ++x) {
+            image.At(x, y) = c.Value(x, y, random);
+        }
+    }
+    const Bytes written = EncodeLike(image, original);
+
+    EXPECT_EQ(Decode(written).Values, image.Values);
+    const std::size_t pixels = written[10] | written[11] << 8;
+    ASSERT_GE(written.size(), pixels + 6);
+    // Only the declared file size (bytes 2 to 5) and the stream's size (34 to 37) change.
+    for (std::size_t i = 0; i < pixels; ++i) {
+        if ((i < 2 || i > 5) && (i < 34 || i > 37)) {
+            EXPECT_EQ(written[i], original[i]) << "header byte " << i;
+        }
+    }
+    // The original declared its size without the trailing bytes, and still does.
+    EXPECT_EQ(written[2] | written[3] << 8 | written[4] << 16 | written[5] << 24,
+              static_cast<int>(written.size() - 4));
+    EXPECT_EQ(written[34] | written[35] << 8 | written[36] << 16 | written[37] << 24,
+              static_cast<int>(written.size() - pixels - 4));
+    EXPECT_EQ(std::string(written.end() - 6, written.end()), std::string("\0\1tail", 6));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RleWriteTest, ::testing::ValuesIn(kRows),
+                         [](const auto& info) { return info.param.Name; });
+
+// Runs of three or more are runs: a picture of one colour takes two bytes for each 255 pixels.
+TEST(RleWriteSizeTest, LongRunsTakeTwoBytesFor255Pixels) {
+    const RleRows oneColour = kRows[0];
+    const Bytes original = EmptyOriginal(oneColour);
+    Image image = Decode(original);
+    std::fill(image.Values.begin(), image.Values.end(), 7u);
+    const std::size_t stream = EncodeLike(image, original).size() - original.size() + 2;
+    EXPECT_EQ(stream, 3 * (3 * 2 + 2) + 2);  // 255 + 255 + 90 a row, end of line; end of bitmap
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 #include "formats/PictureConversion.h"
 #include "formats/PictureFile.h"
 #include "formats/bmp/BmpFormat.h"
+#include "formats/bmp/BmpImage.h"
+#include "support/LittleEndian.h"
 #include "support/Parallel.h"
 #include "tests/bmp/BmpBuilder.h"
 #include "tests/bmp/BmpTestFiles.h"
@@ -314,6 +316,19 @@ void ExpectSamePictureOrRefusal(const Outcome& written, const Outcome& decoded) 
     }
 }
 
+// A run-length file is compressed anew: everything before its pixels stays but the two sizes
+// (the file's, bytes 2 to 5, and the stream's, bytes 34 to 37).
+void ExpectSameHeadersButSizes(const std::vector<std::uint8_t>& written,
+                               const std::vector<std::uint8_t>& input) {
+    const std::size_t pixels = little_endian::U32(input, 10);
+    ASSERT_GE(written.size(), pixels);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        if ((i < 2 || i > 5) && (i < 34 || i > 37)) {
+            ASSERT_EQ(written[i], input[i]) << "at byte " << i;
+        }
+    }
+}
+
 // The road writes the file read with only its pixels moved: the same picture as the decoding
 // road, every other byte of the input kept (headers, palette, masks, gaps, padding, row order and
 // trailing bytes), so that moving the result back gives the input byte for byte and a whole
@@ -331,10 +346,17 @@ TEST_P(FileRowsDifferential, MovesThePixelsAsDecodingDoesAndKeepsEveryOtherByte)
             if (ProcessorCount() > 1) {
                 EXPECT_EQ(MovingRoad(input, count, 3, key), written);
             }
-            if (!written.Error.empty() || !HasPlainRows(input)) {
+            if (!written.Error.empty()) {
+                continue;
+            }
+            if (!HasPlainRows(input)) {
+                ExpectSameHeadersButSizes(written.Bytes, GetParam().Bytes);
                 continue;
             }
             ASSERT_EQ(written.Bytes.size(), GetParam().Bytes.size());
+            // The decoded picture written like the input is the road's file, byte for byte.
+            EXPECT_TRUE(bmp::EncodeLike(bmp::Decode(written.Bytes), GetParam().Bytes) ==
+                        written.Bytes);
             const fs::path moved = TempFile("moved.bmp");
             WriteBytes(moved, written.Bytes);
             const Outcome back = OutcomeOf([&] {
