@@ -44,6 +44,7 @@ void TBitmap::State::Replace(bmp::Image newImage) {
     CheckImage(newImage);
     image = std::move(newImage);
     colours = bmp::ColourTranslator(image);
+    file.reset();
 }
 
 TBitmap::TBitmap() : state_(std::make_unique<State>(*this)) {}
@@ -56,8 +57,10 @@ TBitmap::~TBitmap() = default;
 
 void TBitmap::LoadFromFile(const std::string& fileName) {
     bmp::Image image;
+    std::shared_ptr<ByteBuffer> file;
     try {
-        image = bmp::Decode(files::ReadWholeFileUncleared(fileName).Bytes());
+        file = std::make_shared<ByteBuffer>(files::ReadWholeFileUncleared(fileName));
+        image = bmp::Decode(file->Bytes());
     } catch (const bmp::Error& error) {
         throw EInvalidGraphic(error.what());
     } catch (const std::bad_alloc&) {
@@ -66,6 +69,7 @@ void TBitmap::LoadFromFile(const std::string& fileName) {
         throw Exception("Not enough memory to load " + fileName);
     }
     state_->Replace(std::move(image));
+    state_->file = std::move(file);
 }
 
 std::int32_t TBitmap::Width() const {
@@ -82,7 +86,8 @@ void TBitmap::SaveToFile(const std::string& fileName) const {
     }
     std::vector<std::uint8_t> file;
     try {
-        file = bmp::Encode(state_->image);
+        file = state_->file ? bmp::EncodeLike(state_->image, state_->file->Bytes())
+                            : bmp::Encode(state_->image);
     } catch (const bmp::Error& error) {
         throw EInvalidGraphic(error.what());
     }
@@ -90,7 +95,9 @@ void TBitmap::SaveToFile(const std::string& fileName) const {
 }
 
 std::unique_ptr<TGraphic> TBitmap::Clone() const {
-    return std::make_unique<TBitmap>(state_->image);
+    auto clone = std::make_unique<TBitmap>(state_->image);
+    clone->state_->file = state_->file;
+    return clone;
 }
 
 const bmp::Image& TBitmap::Image() const {
@@ -135,6 +142,19 @@ int MaskBits(std::uint32_t mask) {
     return std::popcount(mask);
 }
 
+// Whether every pixel holds the same bits outside its colour channels (alpha, or bits no mask
+// covers): the canvas moves colours and keeps those bits where they are, so they must not differ.
+bool OtherBitsAlike(const bmp::Image& image) {
+    const std::uint32_t others = ~(image.Masks.Red | image.Masks.Green | image.Masks.Blue);
+    const std::uint32_t first = image.Values.empty() ? 0 : image.Values.front() & others;
+    for (const std::uint32_t value : image.Values) {
+        if ((value & others) != first) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string TBitmap::WhyColoursChangeValues() const {
@@ -159,6 +179,10 @@ std::string TBitmap::WhyColoursChangeValues() const {
         if (MaskBits(masks.Red) > 8 || MaskBits(masks.Green) > 8 || MaskBits(masks.Blue) > 8) {
             return "This picture keeps more than 8 bits for a colour, which the window can "
                    "neither show nor save unchanged.";
+        }
+        if (!OtherBitsAlike(image)) {
+            return "This picture keeps transparency or other bits beside its colours, which the "
+                   "window cannot move with them.";
         }
     }
     return "";

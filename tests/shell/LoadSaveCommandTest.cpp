@@ -33,6 +33,9 @@ const char* const kNotSquare =
 const char* const kWideChannels =
     "This picture keeps more than 8 bits for a colour, which the window can neither show nor "
     "save unchanged. torvelle-cli scrambles it and keeps every stored value.";
+const char* const kOtherBits =
+    "This picture keeps transparency or other bits beside its colours, which the window cannot "
+    "move with them. torvelle-cli scrambles it and keeps every stored value.";
 const char* const kRepeatedPalette =
     "This picture's pixels use two palette entries of the same colour, which the window cannot "
     "tell apart when it saves. torvelle-cli scrambles it and keeps every stored value.";
@@ -114,6 +117,25 @@ Bytes TenBitChannels() {
     return bmp::Encode(image);
 }
 
+// 32-bit pixels whose bits outside the colour masks differ: the canvas would move the colours and
+// leave those bits behind.
+Bytes ThirtyTwoBits(std::uint32_t alphaMask) {
+    bmp::Image image;
+    image.Width = image.Height = 4;
+    image.BitsPerPixel = 32;
+    image.Masks = {0xFF0000, 0x00FF00, 0x0000FF, alphaMask};
+    for (std::uint32_t i = 0; i < 16; ++i) {
+        image.Values.push_back((i * 16) << 24 | i * 0x030507);
+    }
+    return bmp::Encode(image);
+}
+Bytes VaryingAlpha() {
+    return ThirtyTwoBits(0xFF000000);
+}
+Bytes VaryingBitsNoMaskCovers() {
+    return ThirtyTwoBits(0);
+}
+
 // Entries 0 to 7 one grey, 8 to 15 another, and pixels using all of them: saved through
 // colours, every pixel would come back as index 0 or 8.
 Bytes RepeatedPaletteUsed() {
@@ -153,7 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedFile{"WideIcon", "wide.ico", WideIcon, kNotSquare},
                       RefusedFile{"TenBitChannels", "deep.bmp", TenBitChannels, kWideChannels},
                       RefusedFile{"RepeatedPaletteEntriesInUse", "repeated.bmp",
-                                  RepeatedPaletteUsed, kRepeatedPalette}),
+                                  RepeatedPaletteUsed, kRepeatedPalette},
+                      RefusedFile{"VaryingAlpha", "alpha.bmp", VaryingAlpha, kOtherBits},
+                      RefusedFile{"VaryingBitsNoMaskCovers", "spare.bmp", VaryingBitsNoMaskCovers,
+                                  kOtherBits}),
     [](const ::testing::TestParamInfo<RefusedFile>& info) { return info.param.Name; });
 
 // Square pictures that load but give no pixels to build a grid from.

@@ -1,11 +1,16 @@
 // Files written by other programs, as a user opens them in the window: each loads and shows what
-// it holds, runs exactly, and saves at its own depth with its own palette.
+// it holds, runs exactly, and saves the very file the command line writes for the same count:
+// after a whole period, the file loaded, byte for byte.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <string>
 
 #include "engine/permutation/Period.h"
+#include "engine/permutation/ShearPermutation.h"
+#include "formats/MovingPicture.h"
+#include "formats/PictureFile.h"
+#include "formats/bmp/BmpFormat.h"
 #include "platform/graphics/Graphics.h"
 #include "tests/bmp/WriterFixtures.h"
 #include "tests/shell/support/FormFixture.h"
@@ -21,6 +26,16 @@ class WriterFileInWindow : public FormFixture, public ::testing::WithParamInterf
   protected:
     std::string FixturePath() const {
         return (bmp::testing::WritersDir() / GetParam().File).string();
+    }
+
+    // What `torvelle-cli scramble -n <count>` writes for the fixture, through the same library.
+    std::vector<std::uint8_t> CommandLineWrites(std::uint64_t count) const {
+        formats::PictureFile file = formats::ReadPictureFile(FixturePath());
+        const engine::ShearPermutation steps(file.Width(), file.Height(), engine::ShearKey{1, 1},
+                                             count);
+        formats::MovingPicture picture(std::move(file), formats::BmpFormat());
+        const std::span<const std::uint8_t> written = picture.MoveOn(steps, 1);
+        return {written.begin(), written.end()};
     }
 
     // The window shows the colour of every stored value, whatever the palette's length.
@@ -49,12 +64,18 @@ TEST_P(WriterFileInWindow, LoadsRunsExactlyAndSavesAtItsDepth) {
     RunWith("5");
     EXPECT_TRUE(SameColours(Scrambled(loaded, 5), Shown()));
     ExpectDisplayShows(Shown());
+    const std::string saved = PathOf("saved.bmp");
+    SaveAs(saved);
+    EXPECT_TRUE(ReadBytes(saved) == CommandLineWrites(5)) << "saved after 5 steps";
+
     const auto period = engine::ToralPeriod(static_cast<std::uint32_t>(loaded.Width));
     RunWith(std::to_string((period - 5 % period) % period));
     EXPECT_TRUE(SameColours(loaded, Shown()));
-
-    const std::string saved = PathOf("saved.bmp");
     SaveAs(saved);
+    EXPECT_TRUE(ReadBytes(saved) == CommandLineWrites(period)) << "saved after a whole period";
+    if (GetParam().Compression != "rle8" && GetParam().Compression != "rle4") {
+        EXPECT_TRUE(ReadBytes(saved) == ReadBytes(FixturePath())) << "a whole period changed it";
+    }
     const bmp::Image reread = bmp::Decode(ReadBytes(saved));
     EXPECT_EQ(reread.BitsPerPixel, loaded.BitsPerPixel);
     EXPECT_EQ(reread.Palette, loaded.Palette);

@@ -218,6 +218,8 @@ FIXTURES = [
     ("im-pal1-33", "ImageMagick", imagemagick(33, "BMP3:", "-monochrome")),
     ("im-os2-pal8-33", "ImageMagick", imagemagick(33, "BMP2:", "-colors", "20")),
     ("im-rgb24-v5-33", "ImageMagick", imagemagick(33, "")),
+    ("im-rgb24-v5-icc-33", "ImageMagick",
+     imagemagick(33, "", "-profile", "/usr/share/color/icc/ghostscript/a98.icc")),
     ("im-rgb565-v5-33", "ImageMagick", imagemagick(33, "", "-define", "bmp:subtype=RGB565")),
     ("gm-rle8-98", "GraphicsMagick", graphicsmagick(98, "-colors", "200")),
     ("gm-rle8-90", "GraphicsMagick", graphicsmagick(90, "-colors", "200")),
@@ -351,10 +353,14 @@ def check():
                 print(f"{name}: {reader} differs by up to {worst}")
 
 
+# regenerate.py [--check] [--only NAME...]: --only remakes the files named and keeps the others.
 def main():
     work = tempfile.mkdtemp()
     try:
+        only = sys.argv[sys.argv.index("--only") + 1:] if "--only" in sys.argv else None
         for name, _, make in FIXTURES:
+            if only and name not in only:
+                continue
             out = os.path.join(HERE, name + ".bmp")
             make(work, out)
             reference(out, os.path.join(HERE, name + ".ppm"))
