@@ -1,7 +1,8 @@
-// Decodes arbitrary bytes as a BMP file; whatever decodes must survive being written and read
-// again unchanged, and the in-place row reader must refuse and accept what the decoder does, with
-// the same messages and the same headers written for what it accepts. A crash, a sanitizer report,
-// an exception outside the picture-error family or a round-trip difference is a finding.
+// Decodes arbitrary bytes as a BMP file; whatever decodes must survive being written, plainly and
+// like the file it came from, and read again unchanged, and the in-place row reader must refuse and
+// accept what the decoder does, with the same messages and the same headers written for what it
+// accepts. A crash, a sanitizer report, an exception outside the picture-error family or a
+// round-trip difference is a finding.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -103,5 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::vector<std::uint8_t> written = bmp::Encode(first);
     CompareRoundTrip(first, bmp::Decode(written));
+    // Written like the file read: its own rows, or a new run-length stream of our own.
+    const std::vector<std::uint8_t> like = bmp::EncodeLike(first, file);
+    if (bmp::HasPlainRows(first.LoadedCompression) && like.size() != file.size()) {
+        Fail("a file written in its own rows changed its size");
+    }
+    CompareRoundTrip(first, bmp::Decode(like));
     return 0;
 }

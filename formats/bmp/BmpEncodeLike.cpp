@@ -69,9 +69,14 @@ void PutU32(std::vector<std::uint8_t>& file, std::size_t at, std::uint64_t value
 // the new stream's length.
 void UpdateSizes(std::vector<std::uint8_t>& file, std::size_t headerSize, std::size_t streamEnd,
                  std::size_t streamBytes, std::int64_t growth) {
+    // Some writers declare the size without trailing data: the difference is kept, unless it no
+    // longer makes a size at all.
     const std::uint32_t declared = little_endian::U32(file, kDeclaredFileSizeAt);
     if (declared != 0) {
-        PutU32(file, kDeclaredFileSizeAt, static_cast<std::uint64_t>(declared + growth));
+        const std::int64_t next = declared + growth;
+        PutU32(file, kDeclaredFileSizeAt,
+               next >= 0 && next <= std::int64_t{UINT32_MAX} ? static_cast<std::uint64_t>(next)
+                                                             : file.size());
     }
     PutU32(file, kImageSizeAt, streamBytes);
     if (headerSize < 124) {
@@ -110,6 +115,9 @@ std::vector<std::uint8_t> EncodeLike(const Image& image, std::span<const std::ui
     const detail::PlannedPicture planned = detail::PlanPicture(original, headers);
     CheckSameFrame(image, planned.Picture);
     detail::CheckValueIndices(image);
+    if (PaletteRunsIntoPixels(headers)) {
+        return Encode(image);  // its own layout cannot hold other pixels and the same colours
+    }
     const detail::Layout& layout = planned.Where;
     if (layout.Kind == Compression::Rle8 || layout.Kind == Compression::Rle4) {
         return Recompressed(image, original, layout, headers.Dib.Size);

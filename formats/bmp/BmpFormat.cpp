@@ -63,10 +63,12 @@ class BmpEntry final : public PictureFormat {
     }
     PictureHeaders ReadHeaders(std::span<const std::uint8_t> fileStart) const override {
         bmp::ParsedHeaders parsed = bmp::ParseHeaders(fileStart);
-        const bmp::HeaderSummary& summary = parsed.Summary;
+        const bmp::HeaderSummary summary = parsed.Summary;
+        // Pixels that share bytes with the palette cannot move where they lie.
+        const bool plainRows =
+            bmp::HasPlainRows(summary.Kind) && !bmp::PaletteRunsIntoPixels(parsed);
         return {static_cast<std::uint64_t>(summary.Width),
-                static_cast<std::uint64_t>(summary.Height), bmp::HasPlainRows(summary.Kind),
-                std::move(parsed)};
+                static_cast<std::uint64_t>(summary.Height), plainRows, std::move(parsed)};
     }
     std::unique_ptr<StoredPicture> Decode(std::span<const std::uint8_t> file,
                                           const PictureHeaders& headers) const override {

@@ -91,7 +91,8 @@ std::vector<std::uint8_t> Encode(const Image& image);
 // The file `original`, which holds the same picture before its pixels moved (size, depth, palette
 // and masks), with this image's pixels: every other byte is kept, headers, colour space and
 // profile, gaps, row order and padding, trailing data. A run-length file is compressed anew, and
-// only its sizes (and the place of a profile after the pixels) change with the stream. Throws
+// only its sizes (and the place of a profile after the pixels) change with the stream. A file
+// whose declared palette runs into its pixels is written as Encode writes it. Throws
 // std::invalid_argument when the image is not that picture, and the reader's errors for an
 // original that is not a sound BMP file.
 std::vector<std::uint8_t> EncodeLike(const Image& image, std::span<const std::uint8_t> original);

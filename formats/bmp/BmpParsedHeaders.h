@@ -22,6 +22,11 @@ struct ParsedHeaders {
 ParsedHeaders ParseHeaders(std::span<const std::uint8_t> fileStart,
                            std::uint64_t maxPixels = kMaxPicturePixels);
 
+// Whether the palette the headers declare runs into the bytes where the pixels start, as in some
+// damaged or hand-made files: the two share bytes, so moving such a file's pixels where they lie
+// would change its colours.
+bool PaletteRunsIntoPixels(const ParsedHeaders& headers);
+
 // Decode of a whole file whose headers ParseHeaders has read already: the same results and errors,
 // from the palette on (ReadRows has the same form, in BmpFileRows.h).
 Image Decode(std::span<const std::uint8_t> file, const ParsedHeaders& headers);

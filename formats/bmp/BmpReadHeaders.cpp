@@ -20,6 +20,18 @@ ParsedHeaders ParseHeaders(std::span<const std::uint8_t> fileStart, std::uint64_
     return headers;
 }
 
+bool PaletteRunsIntoPixels(const ParsedHeaders& headers) {
+    const detail::DibHeader& dib = headers.Dib;
+    // Without a count the palette stops where the pixels start.
+    if (!dib.HasColoursUsed || dib.ColoursUsed == 0) {
+        return false;
+    }
+    const std::uint64_t paletteEnd = detail::kFileHeaderSize + std::uint64_t{dib.Size} +
+                                     headers.Plan.MasksAfterHeader +
+                                     std::uint64_t{dib.ColoursUsed} * dib.PaletteEntrySize;
+    return paletteEnd > headers.File.PixelOffset;
+}
+
 HeaderSummary ReadHeaders(std::span<const std::uint8_t> fileStart, std::uint64_t maxPixels) {
     return ParseHeaders(fileStart, maxPixels).Summary;
 }

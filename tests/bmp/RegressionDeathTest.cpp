@@ -27,10 +27,12 @@ constexpr std::size_t kAddressSpaceHeadroom = std::size_t{128} << 20;
     LimitAddressSpaceTo(kAddressSpaceHeadroom);
     try {
         const Image first = Decode(bytes);
-        const Image second = Decode(Encode(first));
-        const bool same = second.BitsPerPixel == first.BitsPerPixel &&
-                          second.Palette == first.Palette && second.Values == first.Values;
-        std::exit(same ? static_cast<int>(Outcome::RoundTrips) : 1);
+        const auto same = [&first](const Image& second) {
+            return second.BitsPerPixel == first.BitsPerPixel && second.Palette == first.Palette &&
+                   second.Values == first.Values;
+        };
+        const bool both = same(Decode(Encode(first))) && same(Decode(EncodeLike(first, bytes)));
+        std::exit(both ? static_cast<int>(Outcome::RoundTrips) : 1);
     } catch (const ETruncated& refusal) {
         std::fprintf(stderr, "%s\n", refusal.what());
         std::exit(static_cast<int>(Outcome::Truncated));

@@ -21,6 +21,7 @@ inline void PrintTo(const RegressionCase& value, std::ostream* out) {
 inline constexpr RegressionCase kRegressions[] = {
     {"rle4-3080319-wide-entry-beyond-palette.bmp", RegressionOutcome::Malformed},
     {"rle4-3080319-wide-stream-ends-early.bmp", RegressionOutcome::Malformed},
+    {"rle4-palette-runs-into-pixels.bmp", RegressionOutcome::RoundTrips},
 };
 
 }  // namespace bmp::testing

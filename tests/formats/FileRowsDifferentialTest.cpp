@@ -40,6 +40,7 @@ namespace fs = std::filesystem;
 const int kFreshMemoryPatterned = mallopt(M_PERTURB, 0x5A);
 using bmp::testing::BmpFields;
 using bmp::testing::BuildBmp;
+using bmp::testing::PixelOffsetOf;
 
 struct Outcome {
     std::vector<std::uint8_t> Bytes;
@@ -316,6 +317,19 @@ void ExpectSamePictureOrRefusal(const Outcome& written, const Outcome& decoded) 
     }
 }
 
+// Whether a Windows header's colour count makes the palette run past where the pixels start: such
+// a file is written plainly, its headers anew.
+bool DeclaredPaletteRunsIntoPixels(const std::vector<std::uint8_t>& file) {
+    const std::uint32_t header = little_endian::U32(file, 14);
+    if (header < 40) {
+        return false;
+    }
+    const std::uint32_t masksAfter = header == 40 && little_endian::U32(file, 30) == 3 ? 12 : 0;
+    const std::uint64_t paletteEnd =
+        14 + std::uint64_t{header} + masksAfter + 4 * std::uint64_t{little_endian::U32(file, 46)};
+    return paletteEnd > little_endian::U32(file, 10);
+}
+
 // A run-length file is compressed anew: everything before its pixels stays but the two sizes
 // (the file's, bytes 2 to 5, and the stream's, bytes 34 to 37).
 void ExpectSameHeadersButSizes(const std::vector<std::uint8_t>& written,
@@ -350,7 +364,9 @@ TEST_P(FileRowsDifferential, MovesThePixelsAsDecodingDoesAndKeepsEveryOtherByte)
                 continue;
             }
             if (!HasPlainRows(input)) {
-                ExpectSameHeadersButSizes(written.Bytes, GetParam().Bytes);
+                if (!DeclaredPaletteRunsIntoPixels(GetParam().Bytes)) {
+                    ExpectSameHeadersButSizes(written.Bytes, GetParam().Bytes);
+                }
                 continue;
             }
             ASSERT_EQ(written.Bytes.size(), GetParam().Bytes.size());
@@ -402,6 +418,36 @@ TEST_P(FileRowsDifferential, FramesAreWhatOneMoveWritesForEachStepCount) {
 
 INSTANTIATE_TEST_SUITE_P(Files, FileRowsDifferential, ::testing::ValuesIn(Inputs()),
                          [](const auto& info) { return info.param.Name; });
+
+// A palette declared longer than the room before the pixels shares its last entries with them:
+// moving the pixels where they lie would change those colours, so such a file is decoded and
+// written plainly, its colours and moved pixels intact.
+TEST(FileRowsPaletteIntoPixels, IsWrittenPlainlyWithItsColoursKept) {
+    BmpFields fields;
+    fields.Width = 6;
+    fields.Height = 5;
+    fields.BitCount = 8;
+    fields.ColoursUsed = 40;
+    for (std::uint32_t i = 0; i < 40; ++i) {
+        fields.Palette.push_back(i * 0x050301);
+    }
+    fields.Pixels = PatternRows(6, 5, 8, 40);
+    fields.PixelOffset = static_cast<std::uint32_t>(PixelOffsetOf(fields) - 4 * 8);
+    const fs::path input = TempFile("shared.bmp");
+    std::vector<std::uint8_t> bytes = BuildBmp(fields);
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(*fields.PixelOffset),
+                bytes.begin() + static_cast<std::ptrdiff_t>(*fields.PixelOffset + 4 * 8));
+    WriteBytes(input, bytes);
+    ASSERT_FALSE(ReadPictureFile(input.string()).Headers.PlainRows);
+
+    const Outcome written = MovingRoad(input.string(), 3, 1);
+    ASSERT_TRUE(written.Error.empty()) << written.Error;
+    const bmp::Image original = bmp::Decode(bytes);
+    const bmp::Image moved = bmp::Decode(written.Bytes);
+    EXPECT_EQ(moved.Palette, original.Palette);
+    ExpectSamePictureOrRefusal(written, DecodingRoad(input.string(), 3));
+    fs::remove(input);
+}
 
 // A picture of many bands of rows, so threads really share it: any number gives the same file.
 TEST(FileRowsThreads, AnyNumberOfThreadsWritesTheSameFile) {
