@@ -38,6 +38,10 @@ void CompareRoundTrip(const png::Image& first, const png::Image& second) {
     if (second.Physical != first.Physical || second.Texts != first.Texts) {
         Fail("size or text chunks");
     }
+    // Written as they were read, the chunks are read back the same, at the same places.
+    if (first.AsRead && second.Carried != first.Carried) {
+        Fail("carried chunks");
+    }
     if (second.Pixels != first.Pixels) {
         Fail("pixels");
     }

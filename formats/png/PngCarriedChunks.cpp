@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include <zlib.h>
+
 namespace png::detail {
 namespace {
 
@@ -16,11 +18,13 @@ constexpr std::size_t kChunkOverhead = 12;
 // copying: they describe the colours, the palette, the size or the file, not where pixels are.
 constexpr std::array<std::string_view, 11> kStillTrue = {
     "sBIT", "bKGD", "hIST", "sPLT", "oFFs", "pCAL", "sCAL", "eXIf", "cICP", "mDCV", "cLLi"};
-// Chunks the library writes itself from what Image models, and tIME, which a changed picture
-// makes false.
-constexpr std::array<std::string_view, 14> kNotCarried = {"IHDR", "PLTE", "IDAT", "IEND", "tRNS",
-                                                          "gAMA", "cHRM", "sRGB", "iCCP", "pHYs",
-                                                          "tEXt", "zTXt", "iTXt", "tIME"};
+// Chunks as true as those, that Image models in fields as well: those a file holds once at most,
+// and the text.
+constexpr std::array<std::string_view, 6> kModelledOnce = {"tRNS", "gAMA", "cHRM",
+                                                           "sRGB", "iCCP", "pHYs"};
+constexpr std::array<std::string_view, 3> kTexts = {"tEXt", "zTXt", "iTXt"};
+// Safe to copy by its name, yet false once the picture changes.
+constexpr std::string_view kTime = "tIME";
 
 struct ChunkAt {
     std::size_t Offset = 0;
@@ -59,10 +63,53 @@ bool IsIn(std::string_view type, std::span<const std::string_view> list) {
 // Ancillary chunks have a small first letter; a small fourth letter marks a chunk safe to copy
 // into a file whose pixels changed.
 bool IsCarried(std::string_view type) {
-    if (IsIn(type, kNotCarried) || (type[0] & 0x20) == 0) {
+    if (type == kTime || (type[0] & 0x20) == 0) {
         return false;
     }
-    return IsIn(type, kStillTrue) || (type[3] & 0x20) != 0;
+    return IsIn(type, kStillTrue) || IsIn(type, kModelledOnce) || IsIn(type, kTexts) ||
+           (type[3] & 0x20) != 0;
+}
+
+bool IsModelled(std::string_view type) {
+    return IsIn(type, kModelledOnce) || IsIn(type, kTexts);
+}
+
+// The library drops an ancillary chunk whose CRC is wrong; carried, it would come back in the
+// file written while the picture read had none.
+bool HasRightCrc(std::span<const std::uint8_t> file, const ChunkAt& chunk) {
+    const std::uint8_t* typeAndData = &file[chunk.Offset + 4];
+    const auto checked = static_cast<uInt>(chunk.Size - kChunkOverhead + 4);
+    return crc32(crc32(0, nullptr, 0), typeAndData, checked) == BigEndian32(typeAndData + checked);
+}
+
+std::string_view TypeOf(const CarriedChunk& chunk) {
+    if (chunk.Bytes.size() < kChunkOverhead) {
+        return {};
+    }
+    return std::string_view(reinterpret_cast<const char*>(&chunk.Bytes[4]), 4);
+}
+
+bool IsModelled(const CarriedChunk& chunk) {
+    return IsModelled(TypeOf(chunk));
+}
+
+bool HasField(const Image& image, std::string_view type) {
+    if (type == "tRNS") {
+        return image.Transparent.has_value();
+    }
+    if (type == "gAMA") {
+        return image.Gamma.has_value();
+    }
+    if (type == "cHRM") {
+        return image.Chroma.has_value();
+    }
+    if (type == "sRGB") {
+        return image.SrgbIntent.has_value();
+    }
+    if (type == "iCCP") {
+        return image.Icc.has_value();
+    }
+    return image.Physical.has_value();
 }
 
 }  // namespace
@@ -75,7 +122,7 @@ std::vector<CarriedChunk> CarriedChunksOf(std::span<const std::uint8_t> file) {
             place = ChunkPlace::BeforePixels;
         } else if (chunk.Type == "IDAT") {
             place = ChunkPlace::AfterPixels;
-        } else if (IsCarried(chunk.Type)) {
+        } else if (IsCarried(chunk.Type) && HasRightCrc(file, chunk)) {
             const auto start = file.begin() + static_cast<std::ptrdiff_t>(chunk.Offset);
             carried.push_back({place, {start, start + static_cast<std::ptrdiff_t>(chunk.Size)}});
         }
@@ -83,14 +130,32 @@ std::vector<CarriedChunk> CarriedChunksOf(std::span<const std::uint8_t> file) {
     return carried;
 }
 
+bool KeepModelledChunksTheLibraryTook(Image& image) {
+    bool oneEach = true;
+    for (const std::string_view type : kModelledOnce) {
+        const auto ofType = [type](const CarriedChunk& chunk) { return TypeOf(chunk) == type; };
+        if (!HasField(image, type)) {
+            std::erase_if(image.Carried, ofType);
+        } else if (std::count_if(image.Carried.begin(), image.Carried.end(), ofType) != 1) {
+            oneEach = false;
+        }
+    }
+    return oneEach;
+}
+
+bool ModelledChunksAsRead(const Image& image) {
+    return image.AsRead && *image.AsRead == static_cast<const ModelledChunks&>(image);
+}
+
 std::vector<std::uint8_t> WithCarriedChunks(const std::vector<std::uint8_t>& encoded,
-                                            const std::vector<CarriedChunk>& chunks) {
+                                            const std::vector<CarriedChunk>& chunks,
+                                            bool withModelled) {
     if (chunks.empty()) {
         return encoded;
     }
-    const auto putIn = [&chunks](std::vector<std::uint8_t>& out, ChunkPlace place) {
+    const auto putIn = [&chunks, withModelled](std::vector<std::uint8_t>& out, ChunkPlace place) {
         for (const CarriedChunk& chunk : chunks) {
-            if (chunk.Place == place) {
+            if (chunk.Place == place && (withModelled || !IsModelled(chunk))) {
                 out.insert(out.end(), chunk.Bytes.begin(), chunk.Bytes.end());
             }
         }

@@ -10,14 +10,28 @@
 // chunks, and put back into a file the library wrote, each at its place.
 namespace png::detail {
 
-// The carried chunks of a whole file that the library has decoded, in their order. Never reads
-// outside `file`; stops at a chunk that does not fit in it.
+// The carried chunks of a whole file that the library has decoded, in their order, the modelled
+// ones among them. Never reads outside `file`; stops at a chunk that does not fit in it.
 std::vector<CarriedChunk> CarriedChunksOf(std::span<const std::uint8_t> file);
+
+// Leaves out of `image.Carried` the chunks of a kind a file holds once (tRNS, gAMA, cHRM, sRGB,
+// iCCP, pHYs) whose field the library left empty: it takes no notice of such a chunk where it
+// stands (misplaced, damaged, or after another of its kind), and written back without what stood
+// before it, it might be taken the next time. Tells whether each filled field has exactly one
+// chunk left, so that the file's chunks say what the fields say and can be written back for
+// them; a file with two chunks of a kind does not (which one the library took is not known).
+bool KeepModelledChunksTheLibraryTook(Image& image);
+
+// Whether `image`'s modelled chunks are to be written as Carried holds them, its fields still
+// saying what those chunks said when read (see Image).
+bool ModelledChunksAsRead(const Image& image);
 
 // `encoded` with `chunks` put in: those that stood before PLTE just before its PLTE (or its first
 // IDAT when it has none), those that stood between PLTE and the pixels just before its first
-// IDAT, and the others just before IEND, each place's chunks in their order.
+// IDAT, and the others just before IEND, each place's chunks in their order. The chunks Image
+// models are left out unless `withModelled`: the library has written them from the fields then.
 std::vector<std::uint8_t> WithCarriedChunks(const std::vector<std::uint8_t>& encoded,
-                                            const std::vector<CarriedChunk>& chunks);
+                                            const std::vector<CarriedChunk>& chunks,
+                                            bool withModelled);
 
 }  // namespace png::detail

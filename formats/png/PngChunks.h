@@ -5,8 +5,8 @@
 #include "formats/png/PngContext.h"
 #include "formats/png/PngImage.h"
 
-// The chunks besides the pixels that a picture keeps through a round trip: PLTE, tRNS, gAMA,
-// cHRM, sRGB, iCCP, pHYs and the text chunks.
+// The chunks besides the pixels that Image models field by field: PLTE, tRNS, gAMA, cHRM, sRGB,
+// iCCP, pHYs and the text chunks.
 namespace png::detail {
 
 // Copies them from a decoder that has read the whole file.
@@ -19,7 +19,10 @@ struct ChunkPointers {
     spng_iccp Icc{};
 };
 
-// Hands them to an encoder before it writes the pixels.
-void WriteChunks(spng_ctx* encoder, const Image& image, ChunkPointers& pointers);
+// Hands the palette to an encoder before it writes the pixels.
+void WritePalette(spng_ctx* encoder, const Image& image);
+
+// Hands it the other modelled chunks, from their fields.
+void WriteModelledChunks(spng_ctx* encoder, const Image& image, ChunkPointers& pointers);
 
 }  // namespace png::detail

@@ -20,22 +20,6 @@ void CopyName(const std::string& name, char (&to)[80], const char* what) {
     to[name.size()] = '\0';
 }
 
-void WritePalette(spng_ctx* encoder, const Image& image) {
-    if (image.Palette.empty()) {
-        return;
-    }
-    if (image.Palette.size() > 256) {
-        throw EUnwritable("Cannot write a PNG palette of " + std::to_string(image.Palette.size()) +
-                          " entries: it takes 1 to 256.");
-    }
-    spng_plte plte{};
-    plte.n_entries = static_cast<std::uint32_t>(image.Palette.size());
-    for (std::size_t i = 0; i < image.Palette.size(); ++i) {
-        plte.entries[i] = {image.Palette[i].Red, image.Palette[i].Green, image.Palette[i].Blue, 0};
-    }
-    Check(spng_set_plte(encoder, &plte), kWriting);
-}
-
 void WriteTransparency(spng_ctx* encoder, const Image& image) {
     if (!image.Transparent) {
         return;
@@ -123,8 +107,23 @@ void WriteTexts(spng_ctx* encoder, const Image& image, ChunkPointers& pointers) 
 
 }  // namespace
 
-void WriteChunks(spng_ctx* encoder, const Image& image, ChunkPointers& pointers) {
-    WritePalette(encoder, image);
+void WritePalette(spng_ctx* encoder, const Image& image) {
+    if (image.Palette.empty()) {
+        return;
+    }
+    if (image.Palette.size() > 256) {
+        throw EUnwritable("Cannot write a PNG palette of " + std::to_string(image.Palette.size()) +
+                          " entries: it takes 1 to 256.");
+    }
+    spng_plte plte{};
+    plte.n_entries = static_cast<std::uint32_t>(image.Palette.size());
+    for (std::size_t i = 0; i < image.Palette.size(); ++i) {
+        plte.entries[i] = {image.Palette[i].Red, image.Palette[i].Green, image.Palette[i].Blue, 0};
+    }
+    Check(spng_set_plte(encoder, &plte), kWriting);
+}
+
+void WriteModelledChunks(spng_ctx* encoder, const Image& image, ChunkPointers& pointers) {
     WriteTransparency(encoder, image);
     WriteColourSpace(encoder, image, pointers);
     WritePhysicalSize(encoder, image);

@@ -75,6 +75,9 @@ Image Decode(std::span<const std::uint8_t> file, const HeaderSummary& headers) {
     image.Pixels = DecodePixels(decoder, headers, file.size());
     detail::ReadChunks(decoder, image);
     image.Carried = detail::CarriedChunksOf(file);
+    if (detail::KeepModelledChunksTheLibraryTook(image)) {
+        image.AsRead = static_cast<const ModelledChunks&>(image);
+    }
     if (const std::string fault = detail::PaletteIndexFault(image); !fault.empty()) {
         throw Error(fault);
     }

@@ -60,10 +60,14 @@ std::vector<std::uint8_t> Encode(const Image& image) {
     detail::Check(spng_set_option(encoder, SPNG_ENCODE_TO_BUFFER, 1), kEncoding);
     spng_ihdr ihdr = HeaderOf(image);
     detail::Check(spng_set_ihdr(encoder, &ihdr), kEncoding);
+    detail::WritePalette(encoder, image);
+    const bool asRead = detail::ModelledChunksAsRead(image);
     detail::ChunkPointers pointers;
-    detail::WriteChunks(encoder, image, pointers);
+    if (!asRead) {
+        detail::WriteModelledChunks(encoder, image, pointers);
+    }
     EncodeRows(encoder, image);
-    return detail::WithCarriedChunks(TakeBuffer(encoder), image.Carried);
+    return detail::WithCarriedChunks(TakeBuffer(encoder), image.Carried, asRead);
 }
 
 }  // namespace png

@@ -78,30 +78,49 @@ struct Text {
 enum class ChunkPlace : std::uint8_t { BeforePalette, BeforePixels, AfterPixels };
 
 // An ancillary chunk that stays true when pixels only move, carried from the file read to the
-// files written byte for byte (its length, type, data and CRC): sBIT, bKGD, hIST, sPLT, oFFs,
-// pCAL, sCAL, eXIf, cICP, mDCV, cLLi, and any chunk of another kind whose name marks it safe to
-// copy. The chunks this structure models otherwise, and tIME (no longer true once the picture
-// changes), are not carried.
+// files written byte for byte (its length, type, data and CRC): tRNS, gAMA, cHRM, sRGB, iCCP,
+// pHYs, tEXt, zTXt, iTXt, sBIT, bKGD, hIST, sPLT, oFFs, pCAL, sCAL, eXIf, cICP, mDCV, cLLi, and
+// any chunk of another kind whose name marks it safe to copy. tIME (no longer true once the
+// picture changes) and unknown chunks not marked safe to copy (they may depend on the pixels) are
+// not carried, nor those the library takes no notice of: a chunk whose CRC is wrong, and a
+// modelled chunk whose field it leaves empty (misplaced, damaged, or after another of its kind).
 struct CarriedChunk {
     ChunkPlace Place = ChunkPlace::BeforePixels;
     std::vector<std::uint8_t> Bytes;
     bool operator==(const CarriedChunk&) const = default;
 };
 
-struct Image {
-    std::uint32_t Width = 0;
-    std::uint32_t Height = 0;
-    std::uint8_t BitDepth = 0;  // 1, 2, 4, 8 or 16, as the colour type allows
-    ColourType Colour = ColourType::Gray;
-    std::vector<PaletteEntry> Palette;  // PLTE: needed for Palette, a hint otherwise
+// The ancillary chunks Image also models field by field, for those who read them (a conversion
+// to BMP takes the transparency and the size of a pixel).
+struct ModelledChunks {
     std::optional<Transparency> Transparent;
     std::optional<std::uint32_t> Gamma;  // gAMA, in units of 1 / 100000
     std::optional<Chromaticities> Chroma;
     std::optional<std::uint8_t> SrgbIntent;  // sRGB
     std::optional<IccProfile> Icc;
     std::optional<PhysicalSize> Physical;
-    std::vector<Text> Texts;            // in the order of the file
+    std::vector<Text> Texts;  // in the order of the file
+    bool operator==(const ModelledChunks&) const = default;
+};
+
+// A picture's chunks are written in one of two ways. Decode keeps every ancillary chunk it
+// carries in Carried, the modelled ones too, and in AsRead what their fields said. While the
+// fields still say the same, Encode has the library write IHDR, PLTE, the pixels and IEND only,
+// and puts every carried chunk back as it was read, at its place and in the file's order: the
+// library would write the modelled chunks in an order of its own and encode them anew (a zTXt or
+// an iCCP deflated again differs), so a file moved through a whole period would not come back as
+// it was. Otherwise the library writes the modelled chunks from their fields, and only the other
+// carried chunks are put back: for an Image built from another format, one whose fields changed
+// since, and one read from a file with two chunks of a kind it may hold once (Decode leaves
+// AsRead empty then: which of them the library took is not known).
+struct Image : ModelledChunks {
+    std::uint32_t Width = 0;
+    std::uint32_t Height = 0;
+    std::uint8_t BitDepth = 0;  // 1, 2, 4, 8 or 16, as the colour type allows
+    ColourType Colour = ColourType::Gray;
+    std::vector<PaletteEntry> Palette;  // PLTE: needed for Palette, a hint otherwise
     std::vector<CarriedChunk> Carried;  // in the order of the file
+    std::optional<ModelledChunks> AsRead;
     // BytesPerPixel(*this) bytes per pixel, top row first, left to right, with no filter bytes and
     // no padding: a depth under 8 bits takes a whole byte per pixel (its value in the low bits),
     // 16-bit samples are big-endian as in the file.

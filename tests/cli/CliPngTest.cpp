@@ -15,6 +15,7 @@
 #include "tests/support/FileBytes.h"
 #include "tests/support/PictureReference.h"
 #include "tests/support/PngAssertions.h"
+#include "tests/support/PngChunkFiles.h"
 #include "tests/support/PngFixtures.h"
 
 namespace {
@@ -78,6 +79,29 @@ TEST_P(PngThroughTheCli, UnscrambleGivesTheSamePictureBack) {
 
 INSTANTIATE_TEST_SUITE_P(AllColourTypes, PngThroughTheCli, testing::ValuesIn(PngFixtures()),
                          [](const auto& info) { return PngCaseName(info.param); });
+
+// Files by other writers, their chunks in orders of their own: each chunk the program keeps stays
+// where it stood, a step later and a whole period later (as the program itself counts it).
+class PngChunkOrderThroughTheCli : public testing::TestWithParam<ChunkOrderFixture> {};
+
+TEST_P(PngChunkOrderThroughTheCli, KeepsEveryChunkWhereItStood) {
+    const std::string input = PngFixturePath(GetParam().File);
+    const CliResult period = RunCli({"period", input});
+    ASSERT_EQ(period.ExitCode, 0) << period.Err;
+    const std::string wholePeriod = period.Out.substr(0, period.Out.find('\n'));
+    const TempFolder dir;
+    ASSERT_EQ(RunCli({"scramble", "-n", "1", input, dir / "one.png"}).ExitCode, 0);
+    ASSERT_EQ(RunCli({"scramble", "-n", wholePeriod, input, dir / "whole.png"}).ExitCode, 0);
+
+    EXPECT_EQ(PngChunksButPixels(ReadBytes(dir / "one.png")), ChunksWrittenBack(GetParam()));
+    const std::vector<std::uint8_t> whole = ReadBytes(dir / "whole.png");
+    EXPECT_EQ(PngChunksButPixels(whole), ChunksWrittenBack(GetParam()));
+    EXPECT_EQ(png::Decode(whole).Pixels, DecodePng(input).Pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherWriters, PngChunkOrderThroughTheCli,
+                         testing::ValuesIn(ChunkOrderFixtures()),
+                         [](const auto& info) { return ChunkOrderCaseName(info.param); });
 
 struct OutputNameCase {
     const char* Name;

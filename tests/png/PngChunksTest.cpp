@@ -113,15 +113,17 @@ std::string TypeOf(const png::CarriedChunk& chunk) {
 }
 
 // A hand-made palette picture with every chunk that stays true when pixels move
-// (chunks/make_carried.py), a private chunk that is not safe to copy and a time stamp.
+// (chunks/make_carried.py), a private chunk that is not safe to copy and a time stamp. The
+// modelled chunks are carried too, among the others.
 TEST(PngCarriedChunks, AreReadInOrderWithTheirPlaces) {
     const png::Image image = Fixture("chunks/carried.png");
     using enum png::ChunkPlace;
     const std::vector<std::pair<std::string, png::ChunkPlace>> expected{
         {"sBIT", BeforePalette}, {"cICP", BeforePalette}, {"mDCV", BeforePalette},
-        {"cLLi", BeforePalette}, {"bKGD", BeforePixels},  {"hIST", BeforePixels},
-        {"sPLT", BeforePixels},  {"oFFs", BeforePixels},  {"pCAL", BeforePixels},
-        {"sCAL", BeforePixels},  {"eXIf", BeforePixels},  {"prVt", BeforePixels},
+        {"cLLi", BeforePalette}, {"gAMA", BeforePalette}, {"bKGD", BeforePixels},
+        {"hIST", BeforePixels},  {"tRNS", BeforePixels},  {"sPLT", BeforePixels},
+        {"oFFs", BeforePixels},  {"pCAL", BeforePixels},  {"sCAL", BeforePixels},
+        {"eXIf", BeforePixels},  {"prVt", BeforePixels},  {"pHYs", BeforePixels},
         {"laTe", AfterPixels}};
     std::vector<std::pair<std::string, png::ChunkPlace>> carried;
     for (const png::CarriedChunk& chunk : image.Carried) {
