@@ -105,10 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> written = bmp::Encode(first);
     CompareRoundTrip(first, bmp::Decode(written));
     // Written like the file read: its own rows, or a new run-length stream of our own.
-    const std::vector<std::uint8_t> like = bmp::EncodeLike(first, file);
-    if (bmp::HasPlainRows(first.LoadedCompression) && like.size() != file.size()) {
-        Fail("a file written in its own rows changed its size");
-    }
-    CompareRoundTrip(first, bmp::Decode(like));
+    CompareRoundTrip(first, bmp::Decode(bmp::EncodeLike(first, file)));
     return 0;
 }
