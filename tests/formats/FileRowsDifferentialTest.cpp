@@ -72,7 +72,7 @@ Outcome DecodingRoad(const std::string& input, std::uint64_t count, engine::Shea
     return OutcomeOf([&] {
         std::unique_ptr<StoredPicture> picture = LoadPicture(input);
         picture->Move(engine::ShearPermutation(picture->Width(), picture->Height(), key, count), 1);
-        return ConvertTo(std::move(picture), BmpFormat())->Encode();
+        return ConvertTo(std::move(picture), BmpFormat()).Picture->Encode();
     });
 }
 
