@@ -186,7 +186,7 @@ int RunFrames(const FramesOptions& options, std::ostream& err, bool errIsTermina
     // Empty for the input's format; otherwise one of the names the option takes.
     const formats::PictureFormat* format = formats::FormatNamed(options.Format);
     WriteFrames(options.Input, options.Folder, options.Count, options.Every, ParseKey(options.Key),
-                format, progress);
+                format, progress, err);
     return 0;
 }
 

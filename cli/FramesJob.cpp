@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "cli/LossWarnings.h"
 #include "engine/permutation/ShearPermutation.h"
 #include "files/FileIo.h"
 #include "formats/MovingPicture.h"
@@ -43,7 +44,7 @@ std::uint64_t FrameCount(std::uint64_t count, std::uint64_t every) {
 
 void WriteFrames(const std::string& input, const std::string& folder, std::uint64_t count,
                  std::uint64_t every, engine::ShearKey key, const formats::PictureFormat* format,
-                 ProgressBar& progress) {
+                 ProgressBar& progress, std::ostream& err) {
     formats::PictureFile file = formats::ReadPictureFile(input);
     const formats::PictureFormat& frameFormat = format != nullptr ? *format : *file.Format;
     const std::uint32_t width = file.Width();
@@ -55,6 +56,7 @@ void WriteFrames(const std::string& input, const std::string& folder, std::uint6
                               ". Leave out --format to keep every pixel.");
     }
     CreateFolder(folder);
+    WarnOfLosses(err, input, picture.Losses());
     // Each frame moves on from the one before: frame 0 is the picture as read.
     const engine::ShearPermutation unmoved(width, height, key, 0);
     const engine::ShearPermutation step(width, height, key, every);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "cli/ProgressBar.h"
@@ -20,9 +21,10 @@ std::uint64_t FrameCount(std::uint64_t count, std::uint64_t every);
 // 2 * every, ... steps of the map with `key`, no further than `count` steps, reporting each frame
 // to `progress`.
 // The frames are in `format`, or the input's own format when it is null; a format that cannot
-// hold the picture exactly is refused before anything is written.
+// hold the picture exactly is refused before anything is written. What the conversion into it
+// leaves out is told on `err` once, before the first frame (WarnOfLosses).
 void WriteFrames(const std::string& input, const std::string& folder, std::uint64_t count,
                  std::uint64_t every, engine::ShearKey key, const formats::PictureFormat* format,
-                 ProgressBar& progress);
+                 ProgressBar& progress, std::ostream& err);
 
 }  // namespace cli

@@ -8,6 +8,7 @@
 #include <set>
 #include <system_error>
 
+#include "cli/LossWarnings.h"
 #include "cli/Usage.h"
 #include "support/Exceptions.h"
 #include "support/Parallel.h"
@@ -18,15 +19,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// "" when the pair was written, the message for the user otherwise.
-std::string ScrambleOne(const FilePair& pair, const MoveRequest& request, unsigned threads) {
+// What becomes of one pair: written, with what its conversion left out, or the failure.
+struct PairReport {
+    std::vector<std::string> Losses;
+    std::string Failure;  // "" when the pair was written
+};
+
+PairReport ScrambleOne(const FilePair& pair, const MoveRequest& request, unsigned threads) {
     try {
-        ScrambleFile(pair.Input, pair.Output, request, threads);
-        return "";
+        return {ScrambleFile(pair.Input, pair.Output, request, threads), ""};
     } catch (const std::bad_alloc&) {
-        return "Not enough memory to scramble " + pair.Input;
+        return {{}, "Not enough memory to scramble " + pair.Input};
     } catch (const std::exception& error) {
-        return error.what();
+        return {{}, error.what()};
     }
 }
 
@@ -73,22 +78,24 @@ bool ScrambleAll(const std::vector<FilePair>& pairs, const std::string& outputDi
             return false;
         }
     }
-    // Failures are told as soon as every earlier pair is done, so the report reads the same for
-    // any number of jobs.
-    std::vector<std::string> failures(pairs.size());
+    // Failures and losses are told as soon as every earlier pair is done, so the report reads the
+    // same for any number of jobs.
+    std::vector<PairReport> reports(pairs.size());
     std::vector<bool> done(pairs.size(), false);
     std::size_t nextToReport = 0;
     bool allWritten = true;
     std::mutex reporting;
     const unsigned threads = ThreadsPerPicture(pairs.size(), jobs);
     ForEachInParallel(pairs.size(), jobs, [&](std::size_t i) {
-        std::string failure = ScrambleOne(pairs[i], request, threads);
+        PairReport report = ScrambleOne(pairs[i], request, threads);
         const std::lock_guard lock(reporting);
-        failures[i] = std::move(failure);
+        reports[i] = std::move(report);
         done[i] = true;
         for (; nextToReport < pairs.size() && done[nextToReport]; ++nextToReport) {
-            if (!failures[nextToReport].empty()) {
-                err << "torvelle-cli: " << failures[nextToReport] << '\n';
+            const PairReport& next = reports[nextToReport];
+            WarnOfLosses(err, pairs[nextToReport].Input, next.Losses);
+            if (!next.Failure.empty()) {
+                err << "torvelle-cli: " << next.Failure << '\n';
                 allWritten = false;
             }
         }

@@ -20,8 +20,9 @@ struct FilePair {
 std::vector<FilePair> PlanOutputs(const std::vector<std::string>& files,
                                   const std::string& outputDir);
 
-// Scrambles every pair, `jobs` at a time, going on past a failed file; each failure is reported
-// on `err`, in the order of the pairs whatever `jobs` is. Creates `outputDir` when it is given and
+// Scrambles every pair, `jobs` at a time, going on past a failed file; each failure, and what a
+// conversion left out of a file written (WarnOfLosses), is reported on `err`, in the order of the
+// pairs whatever `jobs` is. Creates `outputDir` when it is given and
 // missing. Returns true when every file was written.
 bool ScrambleAll(const std::vector<FilePair>& pairs, const std::string& outputDir,
                  const MoveRequest& request, std::ostream& err, unsigned jobs = 1);

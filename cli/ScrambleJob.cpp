@@ -11,8 +11,8 @@
 
 namespace cli {
 
-void ScrambleFile(const std::string& input, const std::string& output, const MoveRequest& request,
-                  unsigned threads) {
+std::vector<std::string> ScrambleFile(const std::string& input, const std::string& output,
+                                      const MoveRequest& request, unsigned threads) {
     files::CheckOutputFile(output);  // a folder or FIFO is refused before the long part
     formats::PictureFile file = formats::ReadPictureFile(input);
     const formats::PictureFormat& inputFormat = *file.Format;
@@ -31,6 +31,7 @@ void ScrambleFile(const std::string& input, const std::string& output, const Mov
                                                    ? engine::ShearDirection::Forward
                                                    : engine::ShearDirection::Back);
     files::WriteOutputFile(output, picture.MoveOn(permutation, threads));
+    return picture.Losses();
 }
 
 }  // namespace cli

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/permutation/ShearKey.h"
 
@@ -21,8 +22,10 @@ struct MoveRequest {
 // which may be `input` itself, in the format its name's extension asks for, else the input's.
 // Throws an Exception naming the file when it cannot be read, cannot be written, or cannot be
 // written in that format without changing a pixel. `threads` share the work on one picture where
-// its file's layout and its shape allow; the result is the same for any number.
-void ScrambleFile(const std::string& input, const std::string& output, const MoveRequest& request,
-                  unsigned threads = 1);
+// its file's layout and its shape allow; the result is the same for any number. Returns what the
+// conversion into another format left out of the picture, each a sentence for the user
+// (formats::Conversion::Losses).
+std::vector<std::string> ScrambleFile(const std::string& input, const std::string& output,
+                                      const MoveRequest& request, unsigned threads = 1);
 
 }  // namespace cli

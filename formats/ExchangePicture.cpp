@@ -21,4 +21,18 @@ int BytesPerPixel(const PixelShape& shape) {
     return SamplesPerPixel(shape.Layout) * (shape.BitDepth > 8 ? 2 : 1);
 }
 
+std::string_view IntentName(RenderingIntent intent) {
+    switch (intent) {
+        case RenderingIntent::Perceptual:
+            return "perceptual";
+        case RenderingIntent::RelativeColorimetric:
+            return "relative colorimetric";
+        case RenderingIntent::Saturation:
+            return "saturation";
+        case RenderingIntent::AbsoluteColorimetric:
+            return "absolute colorimetric";
+    }
+    return "perceptual";
+}
+
 }  // namespace formats

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // The one form a picture takes on its way from one format to another: every format converts to
@@ -48,6 +50,52 @@ struct PixelsPerMetre {
     std::uint32_t Y = 0;
 };
 
+enum class RenderingIntent : std::uint8_t {
+    Perceptual,
+    RelativeColorimetric,
+    Saturation,
+    AbsoluteColorimetric,
+};
+
+// "relative colorimetric": for sentences.
+std::string_view IntentName(RenderingIntent intent);
+
+// A CIE 1931 chromaticity.
+struct Chromaticity {
+    double X = 0;
+    double Y = 0;
+};
+
+// The white point and the three primaries of an RGB colour space.
+struct Primaries {
+    Chromaticity White, Red, Green, Blue;
+};
+
+// How the samples are meant as colours, in as many ways as the picture says it (a PNG may give an
+// ICC profile, and gamma and chromaticities for readers that do not manage colour). A format that
+// holds only one takes the most exact: the profile, else sRGB, else gamma and chromaticities.
+struct ColourDescription {
+    std::vector<std::uint8_t> IccProfile;  // a whole ICC profile, or empty
+    bool Srgb = false;
+    // How to render the colours elsewhere: said by sRGB, and where the picture gives one, with a
+    // profile or gamma and chromaticities.
+    std::optional<RenderingIntent> Intent;
+    // The exponent the samples were encoded with, as PNG's gAMA means it: 0.45455 for samples
+    // meant for a display of gamma 2.2.
+    std::optional<double> Gamma;
+    std::optional<Primaries> Chromaticities;
+
+    bool Empty() const { return IccProfile.empty() && !Srgb && !Gamma && !Chromaticities; }
+};
+
+// Something of the picture the exchange form has no place for, so no conversion carries it: told
+// to the user as "<What>: <the target> has no place for it" (them, when Several), then Instead.
+struct LeftOut {
+    std::string What;  // "the PNG's tEXt and eXIf chunks", naming the format it comes from
+    bool Several = false;
+    std::string Instead;  // what is written in its stead, or ""
+};
+
 struct ExchangePicture {
     std::uint32_t Width = 0;
     std::uint32_t Height = 0;
@@ -55,6 +103,8 @@ struct ExchangePicture {
     std::vector<RgbColour> Palette;  // the colours of a Palette layout's indices
     std::optional<Transparency> Transparent;
     std::optional<PixelsPerMetre> Resolution;
+    ColourDescription Colour;
+    std::vector<LeftOut> LeftBehind;
     // BytesPerPixel(Shape) bytes per pixel, top row first, left to right, with no padding: a depth
     // under 8 bits takes a whole byte per pixel (its value in the low bits), 16-bit samples are
     // big-endian.

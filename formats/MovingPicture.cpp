@@ -40,7 +40,9 @@ MovingPicture::MovingPicture(PictureFile file, const PictureFormat& format) : fo
     std::unique_ptr<StoredPicture> picture = DecodePicture(std::move(file));
     whyNotHeld_ = WhyNotWritableAs(*picture, format);
     if (whyNotHeld_.empty()) {
-        road_ = std::make_unique<DecodedRoad>(ConvertTo(std::move(picture), format));
+        Conversion converted = ConvertTo(std::move(picture), format);
+        losses_ = std::move(converted.Losses);
+        road_ = std::make_unique<DecodedRoad>(std::move(converted.Picture));
     }
 }
 

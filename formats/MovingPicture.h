@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/permutation/ShearPermutation.h"
 #include "formats/PictureFile.h"
@@ -28,6 +29,10 @@ class MovingPicture {
     // before any pixel moves.
     const std::string& WhyNotHeld() const { return whyNotHeld_; }
 
+    // What the conversion into the format leaves out of the picture, each a sentence for the user
+    // (Conversion::Losses); empty when nothing is lost or the format stays.
+    const std::vector<std::string>& Losses() const { return losses_; }
+
     // The file of the picture moved on by `permutation` from where the last call left it (from the
     // picture as read, the first time), in the format; it stays valid until the next call.
     // `threads` share the work where the road allows; the file is the same for any number.
@@ -38,6 +43,7 @@ class MovingPicture {
   private:
     const PictureFormat* format_;
     std::string whyNotHeld_;
+    std::vector<std::string> losses_;
     std::unique_ptr<PictureRoad> road_;
 };
 

@@ -5,6 +5,18 @@
 #include "support/Exceptions.h"
 
 namespace formats {
+namespace {
+
+std::string Sentence(const LeftOut& left, const PictureFormat& target) {
+    std::string sentence = left.What + ": " + std::string(target.Title()) + " has no place for " +
+                           (left.Several ? "them" : "it");
+    if (!left.Instead.empty()) {
+        sentence += "; " + left.Instead;
+    }
+    return sentence;
+}
+
+}  // namespace
 
 std::string WhyNotWritableAs(const StoredPicture& picture, const PictureFormat& format) {
     if (!format.Writes()) {
@@ -16,18 +28,26 @@ std::string WhyNotWritableAs(const StoredPicture& picture, const PictureFormat& 
     return format.WhyNotHeld(picture.Shape());
 }
 
-std::unique_ptr<StoredPicture> ConvertTo(std::unique_ptr<StoredPicture> picture,
-                                         const PictureFormat& format) {
+Conversion ConvertTo(std::unique_ptr<StoredPicture> picture, const PictureFormat& format) {
     if (const std::string why = WhyNotWritableAs(*picture, format); !why.empty()) {
         throw EInvalidGraphic("Cannot write the picture as " + std::string(format.Title()) + ": " +
                               why + ".");
     }
     if (&picture->Format() == &format) {
-        return picture;
+        return {std::move(picture), {}};
     }
+    const std::string_view from = picture->Format().Title();
     ExchangePicture exchange = picture->TakeExchange();
     picture.reset();
-    return format.FromExchange(std::move(exchange));
+    Conversion converted;
+    for (const LeftOut& left : exchange.LeftBehind) {
+        converted.Losses.push_back(Sentence(left, format));
+    }
+    for (std::string& loss : format.LeftOutOf(exchange, from)) {
+        converted.Losses.push_back(std::move(loss));
+    }
+    converted.Picture = format.FromExchange(std::move(exchange));
+    return converted;
 }
 
 }  // namespace formats

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "formats/PictureFormat.h"
 #include "formats/StoredPicture.h"
@@ -15,10 +16,17 @@ namespace formats {
 // check that costs nothing, made before the long part of a job.
 std::string WhyNotWritableAs(const StoredPicture& picture, const PictureFormat& format);
 
+struct Conversion {
+    std::unique_ptr<StoredPicture> Picture;
+    // What the conversion leaves out that the picture said (text, a colour space the target
+    // cannot hold beside another, ...): each a sentence for the user, with no capital and no full
+    // stop ("the PNG's tEXt chunk: BMP has no place for it"). Empty when nothing is lost.
+    std::vector<std::string> Losses;
+};
+
 // The picture in `format`, itself when it is in that format already; a converted picture's own
 // pixels are let go on the way. Throws EInvalidGraphic ("Cannot write the picture as PNG: <why>.")
 // when WhyNotWritableAs gives a reason.
-std::unique_ptr<StoredPicture> ConvertTo(std::unique_ptr<StoredPicture> picture,
-                                         const PictureFormat& format);
+Conversion ConvertTo(std::unique_ptr<StoredPicture> picture, const PictureFormat& format);
 
 }  // namespace formats

@@ -77,6 +77,11 @@ class PictureFormat {
     // The picture in this format, without a pixel changed; its shape must be one WhyNotHeld
     // accepts (throws EInvalidGraphic with the reason otherwise).
     virtual std::unique_ptr<StoredPicture> FromExchange(ExchangePicture picture) const = 0;
+    // What of the picture, read from a file whose format has the title `from`, FromExchange
+    // leaves out: each a sentence for the user, such as "the PNG's sRGB chunk: ...". Not what
+    // the exchange form has left behind already (ExchangePicture::LeftBehind).
+    virtual std::vector<std::string> LeftOutOf(const ExchangePicture& picture,
+                                               std::string_view from) const = 0;
 };
 
 }  // namespace formats

@@ -91,6 +91,7 @@ std::vector<std::uint8_t> Encode(const Image& image) {
             image.BitsPerPixel,
             file.data() + layout.PixelOffset + static_cast<std::size_t>(r) * layout.RowBytes);
     }
+    EncodeProfile(image, layout, file);
     return file;
 }
 

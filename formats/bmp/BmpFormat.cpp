@@ -92,6 +92,10 @@ class BmpEntry final : public PictureFormat {
     std::unique_ptr<StoredPicture> FromExchange(ExchangePicture picture) const override {
         return std::make_unique<BmpPicture>(bmp_entry::FromExchange(picture));
     }
+    std::vector<std::string> LeftOutOf(const ExchangePicture& picture,
+                                       std::string_view from) const override {
+        return bmp_entry::LeftOutOf(picture, from);
+    }
 };
 
 }  // namespace

@@ -149,6 +149,7 @@ bmp::Image FromExchange(const ExchangePicture& picture) {
         out.XPelsPerMeter = PelsPerMeter(picture.Resolution->X);
         out.YPelsPerMeter = PelsPerMeter(picture.Resolution->Y);
     }
+    out.Colour = ColourFromExchange(picture.Colour);
     if (MayBeTransparent(picture)) {
         ToArgb32(picture, out);
     } else if (picture.Shape.Layout == SampleLayout::Rgb) {

@@ -86,6 +86,14 @@ InfoMasksHeader ReadInfoMasks(ByteReader& in, std::uint32_t size) {
     return header;
 }
 
+CieXyz ReadXyz(ByteReader& in) {
+    CieXyz xyz;
+    xyz.X = in.I32();
+    xyz.Y = in.I32();
+    xyz.Z = in.I32();
+    return xyz;
+}
+
 V4Header ReadV4(ByteReader& in) {
     V4Header header;
     header.Info = ReadInfo(in);
@@ -93,15 +101,21 @@ V4Header ReadV4(ByteReader& in) {
     header.Masks.Green = in.U32();
     header.Masks.Blue = in.U32();
     header.Masks.Alpha = in.U32();
-    header.ColourSpaceType = in.U32();
-    in.Skip(36 + 12);  // endpoints and gamma
+    ColourSpace& colour = header.Colour;
+    colour.Type = in.U32();
+    colour.Red = ReadXyz(in);
+    colour.Green = ReadXyz(in);
+    colour.Blue = ReadXyz(in);
+    colour.GammaRed = in.U32();
+    colour.GammaGreen = in.U32();
+    colour.GammaBlue = in.U32();
     return header;
 }
 
 V5Header ReadV5(ByteReader& in) {
     V5Header header;
     header.V4 = ReadV4(in);
-    header.Intent = in.U32();
+    header.V4.Colour.Intent = in.U32();
     header.ProfileOffset = in.U32();
     header.ProfileSize = in.U32();
     in.Skip(4);
@@ -154,7 +168,19 @@ DibHeader Describe(const V4Header& header, HeaderKind kind, std::uint32_t size) 
     DibHeader dib = Describe(header.Info, kind, size);
     dib.MasksInHeader = true;
     dib.Masks = header.Masks;
+    dib.Colour = header.Colour;
     return dib;
+}
+
+DibHeader Describe(const V5Header& header) {
+    DibHeader dib = Describe(header.V4, HeaderKind::V5, kV5Size);
+    dib.ProfileOffset = header.ProfileOffset;
+    dib.ProfileSize = header.ProfileSize;
+    return dib;
+}
+
+bool HasProfile(std::uint32_t type) {
+    return type == kEmbeddedProfile || type == kLinkedProfile;
 }
 
 }  // namespace
@@ -203,8 +229,23 @@ DibHeader ReadDibHeader(std::span<const std::uint8_t> file) {
             return Describe(ReadV4(in), HeaderKind::V4, size);
         case kV5Size:
         default:  // no other size passed IsKnownHeaderSize
-            return Describe(ReadV5(in).V4, HeaderKind::V5, size);
+            return Describe(ReadV5(in));
     }
+}
+
+std::vector<std::uint8_t> ProfileOf(const DibHeader& dib, std::span<const std::uint8_t> file) {
+    if (!dib.Colour || !HasProfile(dib.Colour->Type) || dib.ProfileSize == 0) {
+        return {};
+    }
+    const std::uint64_t start = std::uint64_t{kFileHeaderSize} + dib.ProfileOffset;
+    if (start > file.size() || dib.ProfileSize > file.size() - start) {
+        return {};
+    }
+    const auto profile = file.subspan(static_cast<std::size_t>(start), dib.ProfileSize);
+    if (dib.Colour->Type == kEmbeddedProfile) {
+        return {profile.begin(), profile.end()};
+    }
+    return {profile.begin(), std::find(profile.begin(), profile.end(), std::uint8_t{0})};
 }
 
 }  // namespace bmp::detail

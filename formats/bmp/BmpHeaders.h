@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "formats/bmp/BmpImage.h"
 
@@ -65,18 +67,17 @@ struct InfoMasksHeader {
     bool HasAlphaMask = false;
 };
 
-// 108 bytes: masks, then the colour space (type, endpoints, gamma), which the reader ignores.
+// 108 bytes: masks, then the colour space (type, endpoints, gamma).
 struct V4Header {
     InfoHeader Info;
     ChannelMasks Masks;
-    std::uint32_t ColourSpaceType = 0;
+    ColourSpace Colour;  // no intent nor profile
 };
 
 // 124 bytes: a version 4 header with rendering intent and an ICC profile reference.
 struct V5Header {
     V4Header V4;
-    std::uint32_t Intent = 0;
-    std::uint32_t ProfileOffset = 0;
+    std::uint32_t ProfileOffset = 0;  // from the start of this header
     std::uint32_t ProfileSize = 0;
 };
 
@@ -97,11 +98,20 @@ struct DibHeader {
     bool MasksInHeader = false;
     ChannelMasks Masks;
     std::size_t PaletteEntrySize = 4;
+    // Version 4 and 5 headers; the profile is not read yet (ProfileOf finds it in the file).
+    std::optional<ColourSpace> Colour;
+    std::uint32_t ProfileOffset = 0;  // version 5, from the start of the header
+    std::uint32_t ProfileSize = 0;
 };
 
 FileHeader ReadFileHeader(std::span<const std::uint8_t> file);
 
 // Reads the header that follows the file header, whichever version its size field names.
 DibHeader ReadDibHeader(std::span<const std::uint8_t> file);
+
+// The bytes of the profile a version 5 header points to (an embedded profile, or a linked one's
+// file name without its terminating zero), or none when they lie outside `file`: a broken
+// reference leaves the picture readable, only without its profile.
+std::vector<std::uint8_t> ProfileOf(const DibHeader& dib, std::span<const std::uint8_t> file);
 
 }  // namespace bmp::detail

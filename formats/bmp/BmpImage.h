@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -32,6 +33,44 @@ struct ChannelMasks {
     std::uint32_t Alpha = 0;
 };
 
+// Colour space types of a version 4 or 5 header.
+enum ColourSpaceType : std::uint32_t {
+    kCalibratedRgb = 0,                // LCS_CALIBRATED_RGB: the endpoints and gammas below
+    kSrgb = 0x73524742,                // 'sRGB'
+    kWindowsColourSpace = 0x57696E20,  // 'Win ': the system's, which is sRGB
+    kLinkedProfile = 0x4C494E4B,       // 'LINK': an ICC profile in another file, named
+    kEmbeddedProfile = 0x4D424544,     // 'MBED': an ICC profile inside the file
+};
+
+// Rendering intents of a version 5 header (LCS_GM_*).
+enum RenderingIntentCode : std::uint32_t {
+    kIntentBusiness = 1,
+    kIntentGraphics = 2,
+    kIntentImages = 4,
+    kIntentAbsoluteColorimetric = 8,
+};
+
+// A CIE XYZ colour in 2.30 fixed point (FXPT2DOT30), signed.
+struct CieXyz {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    std::int32_t Z = 0;
+    bool operator==(const CieXyz&) const = default;
+};
+
+// The colour space of a version 4 or 5 header, as stored: the writer puts back what it holds.
+struct ColourSpace {
+    std::uint32_t Type = kCalibratedRgb;
+    CieXyz Red, Green, Blue;                                    // endpoints, for kCalibratedRgb
+    std::uint32_t GammaRed = 0, GammaGreen = 0, GammaBlue = 0;  // 16.16, for kCalibratedRgb
+    std::uint32_t Intent = 0;                                   // version 5 only; 0 is none
+    // Version 5 only: the embedded profile, or the linked profile's file name (its bytes up to
+    // the terminating zero, which is left out). Empty when the header's offset and size point
+    // outside the file.
+    std::vector<std::uint8_t> Profile;
+    bool operator==(const ColourSpace&) const = default;
+};
+
 struct Image {
     std::int32_t Width = 0;          // > 0 once decoded
     std::int32_t Height = 0;         // > 0; a top-down file is turned the right way up on reading
@@ -43,6 +82,8 @@ struct Image {
     std::vector<std::uint32_t> Palette;  // 0x00RRGGBB, in the file's order (empty above 8 bits
                                          // unless the file carried one)
     ChannelMasks Masks;                  // 16 and 32 bits
+    // From a version 4 or 5 header; a picture that has one is written with a version 5 header.
+    std::optional<ColourSpace> Colour;
     // One stored value per pixel, top row first, left to right: a palette index up to 8 bits,
     // the packed pixel (masks) for 16 and 32 bits, 0x00RRGGBB for 24 bits.
     std::vector<std::uint32_t> Values;
@@ -102,6 +143,9 @@ struct EncodedLayout {
     std::size_t FileSize = 0;
     std::size_t PixelOffset = 0;  // the headers and the palette come before
     std::size_t RowBytes = 0;     // each row padded to whole 32-bit words, bottom row first
+    // The colour space's profile (embedded, or the linked one's name) right after the pixels, up
+    // to FileSize: Encode writes it there, as the version 5 header's offset says.
+    std::size_t ProfileOffset = 0;
 };
 
 // Checks what Encode checks of a picture but its values, which may be missing, and tells where
@@ -111,6 +155,10 @@ EncodedLayout PlanEncode(const Image& picture);
 // Writes the headers and the palette Encode writes: every byte of `file` before
 // `layout.PixelOffset`. `layout` is PlanEncode's for the same picture.
 void EncodeHeaders(const Image& picture, const EncodedLayout& layout, std::span<std::uint8_t> file);
+
+// Writes the profile Encode puts after the pixels: every byte of `file` from
+// `layout.ProfileOffset` to `layout.FileSize`, none when the picture has no profile.
+void EncodeProfile(const Image& picture, const EncodedLayout& layout, std::span<std::uint8_t> file);
 
 // The per-value colour functions below are the reference: they say what a stored value shows and
 // which value shows a colour, plainly and slowly. ColourTranslator (ColourTranslator.h) answers the

@@ -48,6 +48,10 @@ PlannedPicture PlanPicture(std::span<const std::uint8_t> file, const ParsedHeade
     image.YPelsPerMeter = dib.YPelsPerMeter;
     image.Masks = layout.Masks;
     image.Palette = ReadPalette(file, layout);
+    if (dib.Colour) {
+        image.Colour = *dib.Colour;
+        image.Colour->Profile = ProfileOf(dib, file);
+    }
     return planned;
 }
 

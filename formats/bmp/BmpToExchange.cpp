@@ -110,6 +110,7 @@ ExchangePicture ToExchange(bmp::Image image) {
         out.Resolution = PixelsPerMetre{static_cast<std::uint32_t>(image.XPelsPerMeter),
                                         static_cast<std::uint32_t>(image.YPelsPerMeter)};
     }
+    ColourToExchange(image, out);
     if (out.Shape.Layout == SampleLayout::Palette) {
         FromPalette(image, out);
     } else if (IsMasked(image)) {

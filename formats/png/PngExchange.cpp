@@ -67,6 +67,8 @@ ExchangePicture ToExchange(png::Image image) {
     if (image.Physical && image.Physical->Unit == 1) {
         out.Resolution = PixelsPerMetre{image.Physical->X, image.Physical->Y};
     }
+    ColourToExchange(image, out);
+    LeaveBehind(image, out);
     out.Samples = std::move(image.Pixels);
     return out;
 }
@@ -90,6 +92,7 @@ png::Image FromExchange(ExchangePicture picture) {
     if (picture.Resolution) {
         out.Physical = png::PhysicalSize{picture.Resolution->X, picture.Resolution->Y, 1};
     }
+    ColourFromExchange(picture.Colour, out);
     out.Pixels = std::move(picture.Samples);
     return out;
 }

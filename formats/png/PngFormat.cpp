@@ -78,6 +78,10 @@ class PngEntry final : public PictureFormat {
     std::unique_ptr<StoredPicture> FromExchange(ExchangePicture picture) const override {
         return std::make_unique<PngPicture>(png_entry::FromExchange(std::move(picture)));
     }
+    std::vector<std::string> LeftOutOf(const ExchangePicture& picture,
+                                       std::string_view from) const override {
+        return png_entry::LeftOutOf(picture, from);
+    }
 };
 
 }  // namespace

@@ -15,6 +15,7 @@ void ExpectSameStoredPicture(const bmp::Image& actual, const bmp::Image& expecte
     EXPECT_EQ(actual.Masks.Alpha, expected.Masks.Alpha);
     EXPECT_EQ(actual.XPelsPerMeter, expected.XPelsPerMeter);
     EXPECT_EQ(actual.YPelsPerMeter, expected.YPelsPerMeter);
+    EXPECT_TRUE(actual.Colour == expected.Colour) << "the colour spaces differ";
     ASSERT_EQ(actual.Values.size(), expected.Values.size());
     EXPECT_TRUE(actual.Values == expected.Values);
     for (std::size_t i = 0; i < expected.Values.size(); ++i) {

@@ -2,6 +2,7 @@
 // the reader accepts and for a made-up picture of every depth and layout.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 
@@ -17,17 +18,37 @@ namespace {
 
 using little_endian::U32;
 
-// What the writer promises about the file itself: bottom-up, uncompressed, 40-byte header
-// unless an alpha mask needs the version 4 header.
+// The header a picture is written with: version 5 for a colour space with an intent or a profile,
+// version 4 for another colour space or an alpha mask, else the 40-byte one.
+std::uint32_t HeaderSizeFor(const Image& image) {
+    if (image.Colour && (image.Colour->Intent != 0 || image.Colour->Type == kEmbeddedProfile ||
+                         image.Colour->Type == kLinkedProfile)) {
+        return 124;
+    }
+    return image.Colour || image.Masks.Alpha != 0 ? 108 : 40;
+}
+
+// What the writer promises about the file itself: bottom-up, uncompressed, and the shortest
+// header that holds the picture's masks and colour space.
 void ExpectPlainLayout(const std::vector<std::uint8_t>& file, const Image& image) {
     ASSERT_GE(file.size(), 54u);
     EXPECT_EQ(file[0], 'B');
     EXPECT_EQ(file[1], 'M');
     EXPECT_EQ(U32(file, 2), file.size());
-    EXPECT_EQ(U32(file, 14), image.Masks.Alpha != 0 ? 108u : 40u);
+    EXPECT_EQ(U32(file, 14), HeaderSizeFor(image));
     EXPECT_EQ(static_cast<std::int32_t>(U32(file, 22)), image.Height);
     const std::uint32_t compression = U32(file, 30);
     EXPECT_TRUE(compression == 0 || compression == 3) << compression;
+}
+
+// The picture as its file gives it back: an alpha mask's header says sRGB when the picture had
+// no colour space.
+Image AsWritten(Image image) {
+    if (!image.Colour && image.Masks.Alpha != 0) {
+        image.Colour = ColourSpace{};
+        image.Colour->Type = kSrgb;
+    }
+    return image;
 }
 
 class CorpusRoundTripTest : public ::testing::TestWithParam<std::string> {};
@@ -36,7 +57,7 @@ TEST_P(CorpusRoundTripTest, KeepsEverythingTheFileStored) {
     const Image first = DecodeFile(DataDir() / GetParam());
     const std::vector<std::uint8_t> written = Encode(first);
     ExpectPlainLayout(written, first);
-    ExpectSameStoredPicture(Decode(written), first);
+    ExpectSameStoredPicture(Decode(written), AsWritten(first));
 }
 
 // Compares the pixel bits of the original file with those of the written one, row by row (the
@@ -75,7 +96,27 @@ struct LayoutCase {
     std::size_t PaletteSize;
     ChannelMasks Masks;
     std::int32_t Width;
+    std::optional<ColourSpace> Colour = {};
 };
+
+ColourSpace Profiled(std::uint32_t type, std::vector<std::uint8_t> profile) {
+    ColourSpace colour;
+    colour.Type = type;
+    colour.Intent = kIntentGraphics;
+    colour.Profile = std::move(profile);
+    return colour;
+}
+
+ColourSpace Calibrated() {
+    ColourSpace colour;
+    colour.Red = {0x1A7A0000, 0x0D9A0000, 0x01280000};
+    colour.Green = {0x16E40000, 0x2DC60000, 0x07A80000};
+    colour.Blue = {0x0B8B0000, 0x049E0000, 0x3CD40000};
+    colour.GammaRed = 0x23333;
+    colour.GammaGreen = 0x1CCCC;
+    colour.GammaBlue = 0x10000;
+    return colour;
+}
 
 std::ostream& operator<<(std::ostream& out, const LayoutCase& c) {
     return out << c.Name;
@@ -97,6 +138,16 @@ const LayoutCase kLayouts[] = {
     {"ThirtyTwoBgrMasks", 32, 0, {0x0000FF00, 0x00FF0000, 0xFF000000, 0}, 3},
     {"ThirtyTwoTenBitAlpha", 32, 0, {0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000}, 4},
     {"ThirtyTwoAlpha", 32, 0, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}, 1},
+    {"EightBitsEmbeddedProfile", 8, 7, {}, 6, Profiled(kEmbeddedProfile, {1, 2, 3, 0, 5, 6, 7})},
+    {"FourBitsLinkedProfile", 4, 16, {}, 3, Profiled(kLinkedProfile, {'a', '.', 'i', 'c', 'c'})},
+    {"TwentyFourSrgbWithIntent", 24, 0, {}, 5, Profiled(kSrgb, {})},
+    {"SixteenCalibrated", 16, 0, {0x7C00, 0x03E0, 0x001F, 0}, 3, Calibrated()},
+    {"ThirtyTwoAlphaProfile",
+     32,
+     0,
+     {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+     2,
+     Profiled(kEmbeddedProfile, std::vector<std::uint8_t>(300, 0xA5))},
 };
 
 Image MakeImage(const LayoutCase& c) {
@@ -106,6 +157,7 @@ Image MakeImage(const LayoutCase& c) {
     image.Height = 5;
     image.BitsPerPixel = c.Bits;
     image.Masks = c.Masks;
+    image.Colour = c.Colour;
     image.XPelsPerMeter = 3780;
     image.YPelsPerMeter = 1890;
     for (std::size_t i = 0; i < c.PaletteSize; ++i) {
@@ -129,7 +181,7 @@ TEST_P(LayoutRoundTripTest, KeepsEverything) {
     const Image image = MakeImage(GetParam());
     const std::vector<std::uint8_t> written = Encode(image);
     ExpectPlainLayout(written, image);
-    ExpectSameStoredPicture(Decode(written), image);
+    ExpectSameStoredPicture(Decode(written), AsWritten(image));
 }
 
 TEST_P(LayoutRoundTripTest, SecondSaveGivesTheSameBytes) {

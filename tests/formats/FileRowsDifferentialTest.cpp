@@ -75,7 +75,7 @@ Outcome DecodingRoad(const std::string& input, std::uint64_t count, engine::Shea
     return OutcomeOf([&] {
         std::unique_ptr<StoredPicture> picture = LoadPicture(input);
         picture->Move(engine::ShearPermutation(picture->Width(), picture->Height(), key, count), 1);
-        return ConvertTo(std::move(picture), BmpFormat())->Encode();
+        return ConvertTo(std::move(picture), BmpFormat()).Picture->Encode();
     });
 }
 
@@ -312,9 +312,19 @@ std::vector<std::uint64_t> Counts(const std::string& input, engine::ShearKey key
 // a file that decodes to the same picture.
 void ExpectSamePictureOrRefusal(const Outcome& written, const Outcome& decoded) {
     ASSERT_EQ(written.Error, decoded.Error);
-    if (decoded.Error.empty()) {
-        ExpectSameStoredPicture(bmp::Decode(written.Bytes), bmp::Decode(decoded.Bytes));
+    if (!decoded.Error.empty()) {
+        return;
     }
+    const bmp::Image fromRows = bmp::Decode(written.Bytes);
+    bmp::Image fromDecoding = bmp::Decode(decoded.Bytes);
+    // The encoder puts an alpha mask in a version 4 header, which says sRGB when the picture has
+    // no colour space; the rows road keeps the file's own shorter header, which says nothing.
+    bmp::ColourSpace alphaHeader;
+    alphaHeader.Type = bmp::kSrgb;
+    if (!fromRows.Colour && fromDecoding.Colour == alphaHeader) {
+        fromDecoding.Colour.reset();
+    }
+    ExpectSameStoredPicture(fromRows, fromDecoding);
 }
 
 // Whether a Windows header's colour count makes the palette run past where the pixels start: such

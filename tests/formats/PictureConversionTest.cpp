@@ -81,7 +81,8 @@ TEST_P(Refusal, GivesTheReasonBeforeAnyWorkAndConvertingThrowsIt) {
     std::unique_ptr<StoredPicture> picture = Decoded(FormatOfContent(refusal.File), refusal.File);
     EXPECT_EQ(WhyNotWritableAs(*picture, *refusal.Target), refusal.Why);
     if (refusal.Why.empty()) {
-        EXPECT_EQ(&ConvertTo(std::move(picture), *refusal.Target)->Format(), refusal.Target);
+        EXPECT_EQ(&ConvertTo(std::move(picture), *refusal.Target).Picture->Format(),
+                  refusal.Target);
         return;
     }
     try {
@@ -102,7 +103,8 @@ std::vector<std::string> PictureFixtures() {
     std::vector<std::string> paths;
     for (const fs::path& folder :
          {fs::path(TORVELLE_TEST_DATA "/png"), fs::path(TORVELLE_TEST_DATA "/cli"),
-          fs::path(TORVELLE_TEST_DATA "/cli/shapes"), bmp::testing::DataDir() / "good"}) {
+          fs::path(TORVELLE_TEST_DATA "/cli/shapes"), fs::path(TORVELLE_TEST_DATA "/cli/colour"),
+          bmp::testing::DataDir() / "good"}) {
         for (const auto& entry : fs::directory_iterator(folder)) {
             const std::string path = entry.path().string();
             try {
@@ -121,12 +123,12 @@ std::vector<std::uint8_t> MovedThenConverted(const std::string& path, const Pict
                                              std::uint64_t steps) {
     std::unique_ptr<StoredPicture> picture = LoadPicture(path);
     picture->Move(engine::ShearPermutation(picture->Width(), picture->Height(), {2, 1}, steps), 1);
-    return ConvertTo(std::move(picture), target)->Encode();
+    return ConvertTo(std::move(picture), target).Picture->Encode();
 }
 
 std::vector<std::uint8_t> ConvertedThenMoved(const std::string& path, const PictureFormat& target,
                                              std::uint64_t steps) {
-    std::unique_ptr<StoredPicture> picture = ConvertTo(LoadPicture(path), target);
+    std::unique_ptr<StoredPicture> picture = ConvertTo(LoadPicture(path), target).Picture;
     picture->Move(engine::ShearPermutation(picture->Width(), picture->Height(), {2, 1}, steps), 1);
     return picture->Encode();
 }
