@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/png/PngFormatParts.h"
@@ -19,24 +21,40 @@ std::string_view KindName(png::TextKind kind) {
     return "tEXt";
 }
 
-// The kinds of chunk that stay PNG's own, each named once, text first, then the carried chunks in
+// Chunks a decoded picture carries as read although the image models them too: the exchange form
+// takes their meaning (transparency, colour, size) from the fields, and the text is named from
+// its own field.
+constexpr std::string_view kModelled[] = {"tRNS", "gAMA", "cHRM", "sRGB", "iCCP",
+                                          "pHYs", "tEXt", "zTXt", "iTXt"};
+
+struct OwnChunks {
+    std::vector<std::string> Names;  // each kind once
+    std::size_t Count = 0;
+};
+
+// The chunks that stay PNG's own, each kind named once, text first, then the carried chunks in
 // their order.
-std::vector<std::string> OwnChunkNames(const png::Image& image) {
-    std::vector<std::string> names;
-    const auto add = [&names](std::string name) {
-        if (std::find(names.begin(), names.end(), name) == names.end()) {
-            names.push_back(std::move(name));
+OwnChunks OwnChunksOf(const png::Image& image) {
+    OwnChunks own;
+    const auto add = [&own](std::string name) {
+        ++own.Count;
+        if (std::find(own.Names.begin(), own.Names.end(), name) == own.Names.end()) {
+            own.Names.push_back(std::move(name));
         }
     };
     for (const png::Text& text : image.Texts) {
         add(std::string(KindName(text.Kind)));
     }
     for (const png::CarriedChunk& chunk : image.Carried) {
-        if (chunk.Bytes.size() >= 8) {
-            add(std::string(chunk.Bytes.begin() + 4, chunk.Bytes.begin() + 8));
+        if (chunk.Bytes.size() < 8) {
+            continue;
+        }
+        std::string type(chunk.Bytes.begin() + 4, chunk.Bytes.begin() + 8);
+        if (std::find(std::begin(kModelled), std::end(kModelled), type) == std::end(kModelled)) {
+            add(std::move(type));
         }
     }
-    return names;
+    return own;
 }
 
 // "A", "A and B", "A, B and C".
@@ -54,10 +72,10 @@ std::string Listed(const std::vector<std::string>& names) {
 }  // namespace
 
 void LeaveBehind(const png::Image& image, ExchangePicture& out) {
-    if (const std::vector<std::string> names = OwnChunkNames(image); !names.empty()) {
-        const bool several = names.size() > 1 || image.Texts.size() + image.Carried.size() > 1;
+    if (const OwnChunks own = OwnChunksOf(image); !own.Names.empty()) {
+        const bool several = own.Count > 1;
         out.LeftBehind.push_back(
-            {"the PNG's " + Listed(names) + (several ? " chunks" : " chunk"), several, ""});
+            {"the PNG's " + Listed(own.Names) + (several ? " chunks" : " chunk"), several, ""});
     }
     if (image.Physical && image.Physical->Unit != 1) {
         out.LeftBehind.push_back({"the PNG's pixel aspect ratio of " +
