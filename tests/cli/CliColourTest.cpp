@@ -111,7 +111,7 @@ std::vector<ColourCase> Cases() {
              EXPECT_EQ(HeaderField(bmp, kCompressionAt), 3u);
              EXPECT_EQ(HeaderField(bmp, kAlphaMaskAt), 0xFF000000u);
              // The profile follows the pixels; its offset counts from the bitmap header.
-             const std::vector<std::uint8_t>& profile = ReadPng(input).Icc.value().Profile;
+             const std::vector<std::uint8_t> profile = ReadPng(input).Icc.value().Profile;
              const std::uint32_t pixelBytes = HeaderField(bmp, 20);
              EXPECT_EQ(HeaderField(bmp, kProfileOffsetAt), U32(bmp, 10) + pixelBytes - 14);
              EXPECT_EQ(HeaderField(bmp, kProfileSizeAt), profile.size());
@@ -139,9 +139,9 @@ std::vector<ColourCase> Cases() {
              const auto [redX, redY] = xy(colour.Red);
              const auto [greenX, greenY] = xy(colour.Green);
              const auto [whiteX, whiteY] =
-                 Chromaticity(double{colour.Red.X} + colour.Green.X + colour.Blue.X,
-                              double{colour.Red.Y} + colour.Green.Y + colour.Blue.Y,
-                              double{colour.Red.Z} + colour.Green.Z + colour.Blue.Z);
+                 Chromaticity(static_cast<double>(colour.Red.X) + colour.Green.X + colour.Blue.X,
+                              static_cast<double>(colour.Red.Y) + colour.Green.Y + colour.Blue.Y,
+                              static_cast<double>(colour.Red.Z) + colour.Green.Z + colour.Blue.Z);
              EXPECT_NEAR(redX, 0.64, 1e-6);
              EXPECT_NEAR(redY, 0.33, 1e-6);
              EXPECT_NEAR(greenX, 0.21, 1e-6);
@@ -149,8 +149,9 @@ std::vector<ColourCase> Cases() {
              EXPECT_NEAR(whiteX, 0.3127, 1e-6);
              EXPECT_NEAR(whiteY, 0.3290, 1e-6);
              // The white's Y is 1.
-             EXPECT_NEAR((double{colour.Red.Y} + colour.Green.Y + colour.Blue.Y) / (1 << 30), 1,
-                         1e-6);
+             EXPECT_NEAR(
+                 (static_cast<double>(colour.Red.Y) + colour.Green.Y + colour.Blue.Y) / (1 << 30),
+                 1, 1e-6);
          }},
         {"PhysInMetresBecomesPixelsPerMetre",
          "pil-phys.png",
