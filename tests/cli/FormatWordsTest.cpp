@@ -26,6 +26,7 @@ TEST(FormatWords, TheTableGivesTheWordsTheHelpAlwaysShowed) {
     EXPECT_EQ(Listed(WrittenNames(), "|"), "bmp|png");
     EXPECT_EQ(Listed(WrittenExtensions(), ", "), ".bmp, .png");
     EXPECT_EQ(FrameNamesExample(), "frame_000000.bmp, frame_000001.bmp, ... (or .png)");
+    EXPECT_EQ(ReadOnlyNote(), "JPEG is read only, written as PNG");
 }
 
 TEST(FrameFileName, HasSixDigitsAtLeastAndTheFormatsName) {
