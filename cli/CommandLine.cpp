@@ -105,6 +105,11 @@ void AddCountOption(CLI::App& command, std::uint64_t& count, const std::string& 
         ->type_name("COUNT");
 }
 
+// " (note)", or "" without one.
+std::string Aside(const std::string& note) {
+    return note.empty() ? "" : " (" + note + ")";
+}
+
 CLI::App* AddScrambleCommand(CLI::App& app, const std::string& name, const std::string& summary,
                              ScrambleOptions& options) {
     CLI::App* command = app.add_subcommand(name, summary);
@@ -125,7 +130,8 @@ CLI::App* AddScrambleCommand(CLI::App& app, const std::string& name, const std::
         ->add_option("files", options.Files,
                      "INPUT OUTPUT, or the inputs with --output-dir; " +
                          Listed(ReadTitles(), " or ") + ", written as the output's extension (" +
-                         Listed(WrittenExtensions(), ", ") + ") says, else as the input")
+                         Listed(WrittenExtensions(), ", ") + ") says, else as the input" +
+                         Aside(ReadOnlyNote()))
         ->required()
         ->type_name("FILE");
     return command;
@@ -143,7 +149,8 @@ CLI::App* AddFramesCommand(CLI::App& app, FramesOptions& options) {
         ->type_name("K");
     command
         ->add_option("--format", options.Format,
-                     "Format of the frames: " + Listed(names, " or ") + " (default: the input's)")
+                     "Format of the frames: " + Listed(names, " or ") + " (default: the input's" +
+                         (ReadOnlyNote().empty() ? "" : "; " + ReadOnlyNote()) + ")")
         ->transform(CLI::IsMember(names, CLI::ignore_case))
         ->type_name(Listed(names, "|"));
     command->add_option("input", options.Input, "The " + Listed(ReadTitles(), " or ") + " picture")

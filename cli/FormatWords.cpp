@@ -51,6 +51,22 @@ std::vector<std::string> WrittenExtensions() {
     return extensions;
 }
 
+std::string ReadOnlyNote() {
+    std::vector<std::string> titles;
+    const formats::PictureFormat* readOnly = nullptr;
+    for (const formats::PictureFormat* format : formats::Formats()) {
+        if (!format->Writes()) {
+            titles.emplace_back(format->Title());
+            readOnly = format;
+        }
+    }
+    if (readOnly == nullptr) {
+        return "";
+    }
+    return Listed(titles, " and ") + (titles.size() == 1 ? " is" : " are") +
+           " read only, written as " + std::string(formats::FormatWrittenFor(*readOnly).Title());
+}
+
 std::string FrameNamesExample() {
     std::vector<const formats::PictureFormat*> written;
     for (const formats::PictureFormat* format : formats::Formats()) {

@@ -19,6 +19,10 @@ std::vector<std::string> WrittenNames();
 // ".bmp", ".png": the extensions of an output name that pick the format written.
 std::vector<std::string> WrittenExtensions();
 
+// "JPEG is read only, written as PNG": the formats read but never written and what they are
+// written as, or "" when every format read is written too.
+std::string ReadOnlyNote();
+
 // "frame_000000.bmp, frame_000001.bmp, ... (or .png)": the frames' names in the first format
 // written, then the other formats' endings.
 std::string FrameNamesExample();

@@ -7,6 +7,7 @@
 #include "cli/LossWarnings.h"
 #include "engine/permutation/ShearPermutation.h"
 #include "files/FileIo.h"
+#include "formats/FormatTable.h"
 #include "formats/MovingPicture.h"
 #include "formats/PictureFile.h"
 #include "support/Exceptions.h"
@@ -46,7 +47,8 @@ void WriteFrames(const std::string& input, const std::string& folder, std::uint6
                  std::uint64_t every, engine::ShearKey key, const formats::PictureFormat* format,
                  ProgressBar& progress, std::ostream& err) {
     formats::PictureFile file = formats::ReadPictureFile(input);
-    const formats::PictureFormat& frameFormat = format != nullptr ? *format : *file.Format;
+    const formats::PictureFormat& frameFormat =
+        format != nullptr ? *format : formats::FormatWrittenFor(*file.Format);
     const std::uint32_t width = file.Width();
     const std::uint32_t height = file.Height();
     formats::MovingPicture picture(std::move(file), frameFormat);

@@ -19,12 +19,13 @@ struct MoveRequest {
 
 // Reads the picture in `input` (of any format the table knows, any width and height), moves every
 // pixel as `request` says (Backward: back along its orbit) and writes the result to `output`,
-// which may be `input` itself, in the format its name's extension asks for, else the input's.
-// Throws an Exception naming the file when it cannot be read, cannot be written, or cannot be
-// written in that format without changing a pixel. `threads` share the work on one picture where
-// its file's layout and its shape allow; the result is the same for any number. Returns what the
-// conversion into another format left out of the picture, each a sentence for the user
-// (formats::Conversion::Losses).
+// which may be `input` itself, in the format its name's extension asks for, else the input's
+// (PNG for an input whose format is only read, JPEG). Throws an Exception naming the file when it
+// cannot be read, cannot be written, or cannot be written in that format without changing a
+// pixel; an extension naming a format that is never written (.jpg) is refused before the input is
+// read. `threads` share the work on one picture where its file's layout and its shape allow; the
+// result is the same for any number. Returns what the conversion into another format left out of
+// the picture, each a sentence for the user (formats::Conversion::Losses).
 std::vector<std::string> ScrambleFile(const std::string& input, const std::string& output,
                                       const MoveRequest& request, unsigned threads = 1);
 

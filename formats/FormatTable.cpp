@@ -5,6 +5,7 @@
 
 #include "files/FileNames.h"
 #include "formats/bmp/BmpFormat.h"
+#include "formats/jpeg/JpegFormat.h"
 #include "formats/png/PngFormat.h"
 #include "support/Exceptions.h"
 
@@ -15,13 +16,20 @@ std::span<const PictureFormat* const> Formats() {
     static const auto formats = std::to_array<const PictureFormat*>({
         &BmpFormat(),
         &PngFormat(),
+        &JpegFormat(),
     });
     return formats;
 }
 
 namespace {
 
-// "This is neither a BMP nor a PNG file."
+// The format a picture is written in when its own is one the program only reads and the
+// output's name asks for none: PNG holds every picture the exchange form can.
+const PictureFormat& FormatForReadOnlyInputs() {
+    return PngFormat();
+}
+
+// "This is neither a BMP, a PNG nor a JPEG file."
 std::string NoFormatKnows() {
     const auto formats = Formats();
     std::string titles;
@@ -52,15 +60,24 @@ const PictureFormat* FormatNamed(std::string_view name) {
     return found == Formats().end() ? nullptr : *found;
 }
 
-const PictureFormat& FormatForName(const std::string& fileName, const PictureFormat& inputFormat) {
+const PictureFormat* FormatOfExtension(const std::string& fileName) {
     const std::string extension = files::LowerCaseExtension(fileName);
     for (const PictureFormat* format : Formats()) {
         const auto extensions = format->Extensions();
         if (std::find(extensions.begin(), extensions.end(), extension) != extensions.end()) {
-            return *format;
+            return format;
         }
     }
-    return inputFormat;
+    return nullptr;
+}
+
+const PictureFormat& FormatWrittenFor(const PictureFormat& inputFormat) {
+    return inputFormat.Writes() ? inputFormat : FormatForReadOnlyInputs();
+}
+
+const PictureFormat& FormatForName(const std::string& fileName, const PictureFormat& inputFormat) {
+    const PictureFormat* named = FormatOfExtension(fileName);
+    return named != nullptr ? *named : FormatWrittenFor(inputFormat);
 }
 
 std::size_t MostHeadersBytes() {

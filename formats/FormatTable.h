@@ -16,18 +16,27 @@ namespace formats {
 std::span<const PictureFormat* const> Formats();
 
 // The format of a file, told by its first bytes, never by its name: a PNG saved as picture.bmp
-// is still read as PNG. Throws EInvalidGraphic ("This is neither a BMP nor a PNG file.") when no
-// entry knows them.
+// is still read as PNG. Throws EInvalidGraphic ("This is neither a BMP, a PNG nor a JPEG file.")
+// when no entry knows them.
 const PictureFormat& FormatOfContent(std::span<const std::uint8_t> fileStart);
 
 // The entry called `name` ("png"), or nullptr.
 const PictureFormat* FormatNamed(std::string_view name);
 
-// The format to write `fileName` in: the entry whose extension it has, in any case, or
-// `inputFormat` for any other extension or none.
+// The entry whose extension `fileName` has, in any case, whether the program writes it or not;
+// nullptr for any other extension or none.
+const PictureFormat* FormatOfExtension(const std::string& fileName);
+
+// The format a picture read as `inputFormat` is written in when nothing asks for another: its
+// own, or PNG for a format the program only reads (JPEG).
+const PictureFormat& FormatWrittenFor(const PictureFormat& inputFormat);
+
+// The format to write `fileName` in: the entry whose extension it has (which may be one the
+// program does not write: the caller refuses it), else FormatWrittenFor(inputFormat).
 const PictureFormat& FormatForName(const std::string& fileName, const PictureFormat& inputFormat);
 
-// The most bytes any entry's ReadHeaders looks at: enough of a file to judge it, whatever it is.
+// The most bytes any entry reads first (HeadersBytes): enough of a file's start to tell its
+// format and, but for headers further on (HeadersBytesOf), to judge it.
 std::size_t MostHeadersBytes();
 
 }  // namespace formats

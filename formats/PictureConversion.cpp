@@ -18,9 +18,20 @@ std::string Sentence(const LeftOut& left, const PictureFormat& target) {
 
 }  // namespace
 
+std::string WhyNotWritten(const PictureFormat& format) {
+    if (format.Writes()) {
+        return "";
+    }
+    std::string why = "Torvelle does not write " + std::string(format.Title()) + " files";
+    if (const std::string reason = format.WhyNotHeld(PixelShape{}); !reason.empty()) {
+        why += ": " + reason;
+    }
+    return why;
+}
+
 std::string WhyNotWritableAs(const StoredPicture& picture, const PictureFormat& format) {
     if (!format.Writes()) {
-        return "Torvelle does not write " + std::string(format.Title()) + " files";
+        return WhyNotWritten(format);
     }
     if (&picture.Format() == &format) {
         return "";

@@ -12,6 +12,10 @@
 // target takes it.
 namespace formats {
 
+// Why the program does not write `format` at all ("Torvelle does not write JPEG files: <why>"),
+// or "" when it does: known from the format alone, before any file is read.
+std::string WhyNotWritten(const PictureFormat& format);
+
 // Why `picture` cannot be written as `format` without changing a pixel, or "" when it can: a
 // check that costs nothing, made before the long part of a job.
 std::string WhyNotWritableAs(const StoredPicture& picture, const PictureFormat& format);

@@ -1,5 +1,7 @@
 #include "formats/PictureFile.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <span>
 #include <utility>
 #include <vector>
@@ -23,6 +25,25 @@ JudgedHeaders Judge(const std::string& fileName, std::span<const std::uint8_t> f
     });
 }
 
+// The start of a file as far as its headers go: its format's HeadersBytes first, then more while
+// the entry finds that they go on past the bytes read (each read at least twice as long as the
+// last), never more than a picture file may have.
+std::vector<std::uint8_t> HeadersOf(const std::string& fileName) {
+    std::size_t asked = MostHeadersBytes();
+    std::vector<std::uint8_t> start = files::ReadFileStart(fileName, asked);
+    const PictureFormat& format =
+        ReadingFile(fileName, [&]() -> const PictureFormat& { return FormatOfContent(start); });
+    for (;;) {
+        const std::size_t needed = format.HeadersBytesOf(start);
+        if (needed <= start.size() || start.size() < asked || asked >= files::MaxPictureFileBytes) {
+            return start;
+        }
+        asked = static_cast<std::size_t>(
+            std::min<std::uint64_t>(std::max(needed, 2 * asked), files::MaxPictureFileBytes));
+        start = files::ReadFileStart(fileName, asked);
+    }
+}
+
 }  // namespace
 
 PictureFile ReadPictureFile(const std::string& fileName) {
@@ -41,7 +62,7 @@ std::unique_ptr<StoredPicture> LoadPicture(const std::string& fileName) {
 }
 
 PictureSize SizeOf(const std::string& fileName) {
-    const std::vector<std::uint8_t> start = files::ReadFileStart(fileName, MostHeadersBytes());
+    const std::vector<std::uint8_t> start = HeadersOf(fileName);
     const PictureHeaders headers = Judge(fileName, start).Headers;
     return {static_cast<std::uint32_t>(headers.Width), static_cast<std::uint32_t>(headers.Height)};
 }

@@ -41,7 +41,8 @@ struct PictureSize {
 };
 
 // The size of the picture in a file, from its headers alone: the rest of the file is not even
-// read. Throws what ReadPictureFile throws for them.
+// read (a JPEG file is read up to its frame header, whatever metadata comes first). Throws what
+// ReadPictureFile throws for them.
 PictureSize SizeOf(const std::string& fileName);
 
 }  // namespace formats

@@ -45,12 +45,20 @@ class PictureFormat {
     // format; the first is the one given to the files the program names itself (frames).
     virtual std::span<const std::string_view> Extensions() const = 0;
 
-    // The most bytes ReadHeaders looks at.
+    // The bytes of a file's start to read first, to judge it: all ReadHeaders looks at, unless
+    // HeadersBytesOf asks for more.
     virtual std::size_t HeadersBytes() const = 0;
+    // The bytes from the start of a file of this format that ReadHeaders needs, as far as its
+    // first bytes (at least HeadersBytes of them, or the whole file) show: more than they hold
+    // when the headers lie further on, as a JPEG file's frame header may lie behind megabytes of
+    // metadata. A format whose headers have a size of their own needs HeadersBytes.
+    virtual std::size_t HeadersBytesOf(std::span<const std::uint8_t> /*fileStart*/) const {
+        return HeadersBytes();
+    }
     // True when a file starting with these bytes is of this format, told by its content alone.
     virtual bool Sniff(std::span<const std::uint8_t> fileStart) const = 0;
     // Reads the headers of a file this format sniffed, the whole file or at least its first
-    // HeadersBytes bytes, refusing what they show to be wrong on their own (with the reader's own
+    // HeadersBytesOf bytes, refusing what they show to be wrong on their own (with the reader's own
     // errors) and never decoding a pixel.
     virtual PictureHeaders ReadHeaders(std::span<const std::uint8_t> fileStart) const = 0;
     // Decodes a whole file whose headers ReadHeaders has read. Throws the reader's errors.
@@ -72,7 +80,8 @@ class PictureFormat {
     // Whether the program writes this format at all.
     virtual bool Writes() const = 0;
     // Why a file of this format cannot hold a picture of this shape exactly (a sentence part,
-    // such as "its samples have 16 bits, ..."), or "" when it can.
+    // such as "its samples have 16 bits, ..."), or "" when it can. A format the program does not
+    // write says why not, whatever the shape.
     virtual std::string WhyNotHeld(const PixelShape& shape) const = 0;
     // The picture in this format, without a pixel changed; its shape must be one WhyNotHeld
     // accepts (throws EInvalidGraphic with the reason otherwise).

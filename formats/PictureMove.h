@@ -5,6 +5,7 @@
 
 #include "engine/permutation/ShearPermutation.h"
 #include "formats/bmp/BmpImage.h"
+#include "formats/jpeg/JpegImage.h"
 #include "formats/png/PngImage.h"
 
 namespace formats {
@@ -21,5 +22,9 @@ void MovePixels(bmp::Image& image, const engine::ShearPermutation& permutation,
 // bytes twice on the way.
 void MovePixels(png::Image& image, const engine::ShearPermutation& permutation,
                 unsigned threads = 1, std::vector<std::uint8_t> scratch = {});
+
+// The same for a JPEG picture, whose pixels, 1 or 3 bytes each, move as a PNG picture's do.
+void MovePixels(jpeg::Image& image, const engine::ShearPermutation& permutation,
+                unsigned threads = 1);
 
 }  // namespace formats

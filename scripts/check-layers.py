@@ -25,6 +25,7 @@ ALLOWED = {
     # the table's interface (formats/ top level), the codec needs nothing but support (below).
     "formats/bmp": ["support", "formats/", "engine/extended", "engine/permutation"],
     "formats/png": ["support", "formats/", "engine/extended", "engine/permutation"],
+    "formats/jpeg": ["support", "formats/", "engine/extended", "engine/permutation"],
     "formats": ["support", "files", "engine/extended", "engine/permutation", "formats/"],
     "platform/graphics": ["support", "files", "formats"],
     "platform/widgets": ["support", "files", "formats", "platform/graphics"],
@@ -39,6 +40,7 @@ UNCHECKED = ("tests/", "bench/", "fuzz/")
 PUBLIC_HEADERS = {
     "formats/bmp": {"BmpErrors.h", "BmpFormat.h", "BmpImage.h", "BmpRules.h", "ColourTranslator.h"},
     "formats/png": {"PngErrors.h", "PngFormat.h", "PngImage.h"},
+    "formats/jpeg": {"JpegErrors.h", "JpegFormat.h", "JpegImage.h"},
 }
 
 # The codec of a format folder: the sources of its own library (add_library in its CMakeLists)

@@ -139,8 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OutputNameCase{"BmpToBmp", "rgb24-20.bmp", "out.bmp", false},
                     OutputNameCase{"OtherExtensionKeepsPng", "pal4-20.png", "out.dat", true},
                     OutputNameCase{"NoExtensionKeepsPng", "pal4-20.png", "out", true},
-                    OutputNameCase{"NoExtensionKeepsBmp", "pal1-10.bmp", "out", false},
-                    OutputNameCase{"JpegExtensionKeepsBmp", "pal1-10.bmp", "out.jpg", false}),
+                    OutputNameCase{"NoExtensionKeepsBmp", "pal1-10.bmp", "out", false}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PngByContent, APngNamedBmpIsReadAsPng) {
@@ -208,7 +207,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  "more than this program accepts"},
                     PngErrorCase{"NeitherBmpNorPng",
                                  {"scramble", PngFixturePath("make_fixtures.py"), "@OUT"},
-                                 "neither a BMP nor a PNG file"},
+                                 "neither a BMP, a PNG nor a JPEG file"},
+                    PngErrorCase{"JpegExtensionIsRefused",
+                                 {"scramble", PngFixturePath("pal4-20.png"), "@OUT.jpg"},
+                                 "Torvelle does not write JPEG files"},
                     PngErrorCase{"SixteenBitsToBmp",
                                  {"scramble", PngFixturePath("rgb16-16.png"), "@OUT.bmp"},
                                  "its samples have 16 bits"},

@@ -22,10 +22,11 @@ TEST(FormatWords, ListsJoinTheLastWordApart) {
 }
 
 TEST(FormatWords, TheTableGivesTheWordsTheHelpAlwaysShowed) {
-    EXPECT_EQ(Listed(ReadTitles(), " or "), "BMP or PNG");
+    EXPECT_EQ(Listed(ReadTitles(), " or "), "BMP, PNG or JPEG");
     EXPECT_EQ(Listed(WrittenNames(), "|"), "bmp|png");
     EXPECT_EQ(Listed(WrittenExtensions(), ", "), ".bmp, .png");
     EXPECT_EQ(FrameNamesExample(), "frame_000000.bmp, frame_000001.bmp, ... (or .png)");
+    EXPECT_EQ(ReadOnlyNote(), "JPEG is read only, written as PNG");
 }
 
 TEST(FrameFileName, HasSixDigitsAtLeastAndTheFormatsName) {

@@ -14,6 +14,7 @@
 #include "formats/bmp/BmpFileRows.h"
 #include "formats/bmp/BmpFormat.h"
 #include "formats/bmp/BmpImage.h"
+#include "formats/jpeg/JpegFormat.h"
 #include "formats/png/PngFormat.h"
 #include "support/Exceptions.h"
 #include "tests/bmp/BmpTestFiles.h"
@@ -33,22 +34,29 @@ void PrintTo(const Fixture& fixture, std::ostream* out) {
     *out << fixture.Path;
 }
 
-// Every readable test picture of both formats, square or not, compressed or not.
+// The files of `folder` ending in `extension`, sorted.
+std::vector<std::string> FilesIn(const fs::path& folder, const std::string& extension) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() == extension) {
+            names.push_back(entry.path().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every readable test picture of each format, square or not, compressed or not.
 std::vector<Fixture> Fixtures() {
     std::vector<Fixture> fixtures;
     for (const std::string& name : bmp::testing::BmpFilesIn("good")) {
         fixtures.push_back({(bmp::testing::DataDir() / "good" / name).string(), "bmp"});
     }
-    const fs::path pngs = TORVELLE_TEST_DATA "/png";
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(pngs)) {
-        if (entry.path().extension() == ".png") {
-            names.push_back(entry.path().string());
-        }
-    }
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
+    for (const std::string& name : FilesIn(TORVELLE_TEST_DATA "/png", ".png")) {
         fixtures.push_back({name, "png"});
+    }
+    for (const std::string& name : FilesIn(TORVELLE_TEST_DATA "/jpeg", ".jpg")) {
+        fixtures.push_back({name, "jpeg"});
     }
     return fixtures;
 }
@@ -95,14 +103,15 @@ TEST(FormatTable, ContentNoEntryKnowsIsRefusedWithTheFormatsNamed) {
         {'B'},
         {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0},
         {0x89, 'P', 'N', 'G'},  // cut inside the signature
-        {0xFF, 0xD8, 0xFF, 0xE0},
+        {0xFF, 0xD8},           // a JPEG start-of-image marker with nothing after it
+        {0xFF, 0xD9, 0xFF, 0xE0},
     };
     for (const auto& bytes : strangers) {
         try {
             FormatOfContent(bytes);
             ADD_FAILURE() << "taken: " << bytes.size() << " bytes";
         } catch (const EInvalidGraphic& error) {
-            EXPECT_STREQ(error.what(), "This is neither a BMP nor a PNG file.");
+            EXPECT_STREQ(error.what(), "This is neither a BMP, a PNG nor a JPEG file.");
         }
     }
 }
@@ -115,6 +124,8 @@ struct NameCase {
 
 class FormatForOutputName : public ::testing::TestWithParam<NameCase> {};
 
+// A name may ask for a format that is never written (the caller refuses it); with no extension
+// of a format, a format that is only read gives way to PNG.
 TEST_P(FormatForOutputName, ExtensionPicksTheEntryElseTheInputsFormatStays) {
     const PictureFormat* input = FormatNamed(GetParam().Input);
     ASSERT_NE(input, nullptr);
@@ -127,23 +138,27 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"OUT.PNG", "bmp", "png"}, NameCase{"Out.Bmp", "png", "bmp"},
                       NameCase{"dir/sub/out.png", "bmp", "png"},
                       NameCase{"picture.png.bmp", "png", "bmp"}, NameCase{"out", "png", "png"},
-                      NameCase{"out", "bmp", "bmp"}, NameCase{"out.jpg", "bmp", "bmp"},
-                      NameCase{"out.png.txt", "bmp", "bmp"}, NameCase{"out.", "png", "png"},
-                      NameCase{"folder.png/out", "bmp", "bmp"}),
+                      NameCase{"out", "bmp", "bmp"}, NameCase{"out.jpg", "bmp", "jpeg"},
+                      NameCase{"OUT.JPEG", "png", "jpeg"}, NameCase{"out.jpe", "jpeg", "jpeg"},
+                      NameCase{"out", "jpeg", "png"}, NameCase{"out.txt", "jpeg", "png"},
+                      NameCase{"out.bmp", "jpeg", "bmp"}, NameCase{"out.png", "jpeg", "png"},
+                      NameCase{"out.tiff", "bmp", "bmp"}, NameCase{"out.png.txt", "bmp", "bmp"},
+                      NameCase{"out.", "png", "png"}, NameCase{"folder.png/out", "bmp", "bmp"}),
     [](const auto& info) {
         return std::to_string(info.index) + "_" + info.param.Input + "_" +
                bmp::testing::CaseName(info.param.FileName);
     });
 
 TEST(FormatTable, EveryEntryIsFoundByItsNameAlone) {
-    ASSERT_EQ(Formats().size(), 2u);
+    ASSERT_EQ(Formats().size(), 3u);
     for (const PictureFormat* format : Formats()) {
         EXPECT_EQ(FormatNamed(format->Name()), format);
         EXPECT_GE(MostHeadersBytes(), format->HeadersBytes());
     }
     EXPECT_EQ(FormatNamed("bmp"), &BmpFormat());
     EXPECT_EQ(FormatNamed("png"), &PngFormat());
-    for (const char* unknown : {"", "PNG", "jpeg", "bm"}) {
+    EXPECT_EQ(FormatNamed("jpeg"), &JpegFormat());
+    for (const char* unknown : {"", "PNG", "jpg", "bm"}) {
         EXPECT_EQ(FormatNamed(unknown), nullptr) << unknown;
     }
 }
@@ -165,6 +180,41 @@ TEST(FormatTable, NamesTitlesAndExtensionsAreDistinct) {
     EXPECT_EQ(std::adjacent_find(extensions.begin(), extensions.end()), extensions.end());
     EXPECT_EQ(BmpFormat().Title(), "BMP");
     EXPECT_EQ(PngFormat().Title(), "PNG");
+    EXPECT_EQ(JpegFormat().Title(), "JPEG");
+}
+
+// Every shape of the exchange form: what a format given a read-only format's pictures must hold.
+std::vector<PixelShape> ExchangeShapes() {
+    std::vector<PixelShape> shapes;
+    for (int depth : {1, 2, 4, 8, 16}) {
+        shapes.push_back({SampleLayout::Gray, depth});
+        if (depth <= 8) {
+            shapes.push_back({SampleLayout::Palette, depth});
+        }
+        if (depth >= 8) {
+            for (SampleLayout layout :
+                 {SampleLayout::GrayAlpha, SampleLayout::Rgb, SampleLayout::Rgba}) {
+                shapes.push_back({layout, depth});
+            }
+        }
+    }
+    return shapes;
+}
+
+TEST(FormatTable, AFormatOnlyReadGivesWayToOneThatWritesEveryShape) {
+    for (const PictureFormat* format : Formats()) {
+        const PictureFormat& written = FormatWrittenFor(*format);
+        if (format->Writes()) {
+            EXPECT_EQ(&written, format) << format->Name();
+            continue;
+        }
+        EXPECT_TRUE(written.Writes()) << format->Name();
+        for (const PixelShape& shape : ExchangeShapes()) {
+            EXPECT_EQ(written.WhyNotHeld(shape), "") << format->Name();
+        }
+    }
+    EXPECT_FALSE(JpegFormat().Writes());
+    EXPECT_EQ(&FormatWrittenFor(JpegFormat()), &PngFormat());
 }
 
 }  // namespace

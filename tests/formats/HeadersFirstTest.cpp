@@ -8,6 +8,9 @@
 #include "files/FileIo.h"
 #include "formats/PictureFile.h"
 #include "formats/bmp/BmpImage.h"
+#include "formats/jpeg/JpegErrors.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/JpegSegments.h"
 #include "tests/support/LargestAllocation.h"
 
 namespace formats {
@@ -53,6 +56,39 @@ TEST(HeadersFirst, TheSizeOfALargeClaimIsReadWithoutPayingForItsPixels) {
         EXPECT_EQ(size.Height, claim.Height);
         EXPECT_LT(largest_allocation::Bytes(), std::size_t{1} << 20);
     }
+}
+
+// A JPEG file's size is that of the picture upright, as viewers show it: a camera's portrait
+// photo is stored sideways with an EXIF orientation.
+TEST(HeadersFirst, AJpegFilesSizeIsItsUprightSize) {
+    const PictureSize size = SizeOf(TORVELLE_TEST_DATA "/jpeg/magick-orientation-6.jpg");
+    EXPECT_EQ(size.Width, 21u);
+    EXPECT_EQ(size.Height, 33u);
+}
+
+// A JPEG frame header behind 2.6 MB of metadata, in a file with 8 MB more after its picture (as
+// a phone's depth map or second picture): read as far as the frame header, no further.
+TEST(HeadersFirst, AJpegFilesHeadersAreReadAsFarAsTheyGoAndNoFurther) {
+    const std::filesystem::path file =
+        std::filesystem::path(testing::TempDir()) / "torvelle-far-frame-header.jpg";
+    auto bytes = jpeg_segments::BeforeFrame(
+        ReadBytes(TORVELLE_TEST_DATA "/jpeg/pillow-orientation-6-dpi.jpg"),
+        jpeg_segments::Filler(40, 65533));
+    bytes.resize(bytes.size() + (std::size_t{8} << 20), 0x5A);
+    WriteBytes(file, bytes);
+
+    largest_allocation::Reset();
+    const PictureSize size = SizeOf(file.string());
+    EXPECT_EQ(size.Width, 21u);
+    EXPECT_EQ(size.Height, 33u);
+    EXPECT_LT(largest_allocation::Bytes(), std::size_t{6} << 20);
+    std::filesystem::remove(file);
+}
+
+TEST(HeadersFirst, AJpegClaimOverTheCapIsRefusedFromItsHeaders) {
+    largest_allocation::Reset();
+    EXPECT_THROW(SizeOf(TORVELLE_TEST_DATA "/jpeg/bad/claims-65520x65520.jpg"), jpeg::EUnsupported);
+    EXPECT_LT(largest_allocation::Bytes(), std::size_t{1} << 20);
 }
 
 }  // namespace

@@ -14,11 +14,14 @@
 #include "formats/FormatTable.h"
 #include "formats/PictureFile.h"
 #include "formats/bmp/BmpFormat.h"
+#include "formats/jpeg/JpegFormat.h"
 #include "formats/png/PngFormat.h"
+#include "formats/png/PngImage.h"
 #include "support/Exceptions.h"
 #include "tests/bmp/BmpBuilder.h"
 #include "tests/bmp/BmpTestFiles.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/Netpbm.h"
 
 namespace formats {
 namespace {
@@ -29,6 +32,9 @@ const std::string kSixteenBits =
     "its samples have 16 bits, and a BMP file holds at most 8 bits a channel";
 const std::string kWideMask =
     "a channel of its pixels has more than 16 bits, more than a PNG file holds";
+const std::string kNoJpeg =
+    "Torvelle does not write JPEG files: scrambled pixels saved lossily can never be unscrambled "
+    "exactly";
 
 std::unique_ptr<StoredPicture> Decoded(const PictureFormat& format,
                                        const std::vector<std::uint8_t>& file) {
@@ -48,6 +54,12 @@ std::vector<std::uint8_t> WideMaskBmp() {
 
 std::vector<std::uint8_t> PngFixture(const std::string& name) {
     return ReadBytes(fs::path(TORVELLE_TEST_DATA "/png") / name);
+}
+
+const fs::path kJpegs = TORVELLE_TEST_DATA "/jpeg";
+
+std::vector<std::uint8_t> JpegFixture(const std::string& name) {
+    return ReadBytes(kJpegs / name);
 }
 
 struct RefusalCase {
@@ -71,6 +83,11 @@ std::vector<RefusalCase> RefusalCases() {
         {"Gray2ToBmp", PngFixture("gray2-10.png"), &BmpFormat(), ""},
         {"WideMaskToPng", WideMaskBmp(), &PngFormat(), kWideMask},
         {"WideMaskStaysBmp", WideMaskBmp(), &BmpFormat(), ""},
+        {"JpegToPng", JpegFixture("pillow-420.jpg"), &PngFormat(), ""},
+        {"GrayJpegToBmp", JpegFixture("pillow-gray.jpg"), &BmpFormat(), ""},
+        {"JpegStaysJpeg", JpegFixture("pillow-420.jpg"), &JpegFormat(), kNoJpeg},
+        {"PngToJpeg", PngFixture("rgb8-15.png"), &JpegFormat(), kNoJpeg},
+        {"BmpToJpeg", WideMaskBmp(), &JpegFormat(), kNoJpeg},
     };
 }
 
@@ -102,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Refusal, ::testing::ValuesIn(RefusalCases()),
 std::vector<std::string> PictureFixtures() {
     std::vector<std::string> paths;
     for (const fs::path& folder :
-         {fs::path(TORVELLE_TEST_DATA "/png"), fs::path(TORVELLE_TEST_DATA "/cli"),
+         {fs::path(TORVELLE_TEST_DATA "/png"), kJpegs, fs::path(TORVELLE_TEST_DATA "/cli"),
           fs::path(TORVELLE_TEST_DATA "/cli/shapes"), fs::path(TORVELLE_TEST_DATA "/cli/colour"),
           bmp::testing::DataDir() / "good"}) {
         for (const auto& entry : fs::directory_iterator(folder)) {
@@ -156,6 +173,33 @@ INSTANTIATE_TEST_SUITE_P(Files, ConversionOfFixture, ::testing::ValuesIn(Picture
                              return bmp::testing::CaseName(
                                  (path.parent_path().filename() / path.filename()).string());
                          });
+
+// A JPEG picture written as PNG is the picture Pillow decodes, upright, with the JFIF density in
+// pixels per metre.
+TEST(JpegConversion, WritesAsPngThePixelsPillowDecodesAndTheDensity) {
+    std::unique_ptr<StoredPicture> picture =
+        LoadPicture((kJpegs / "pillow-orientation-6-dpi.jpg").string());
+    const png::Image written =
+        png::Decode(ConvertTo(std::move(picture), PngFormat()).Picture->Encode());
+    const NetpbmPicture pillow = ReadNetpbm(kJpegs / "pillow-orientation-6-dpi.ppm");
+    EXPECT_EQ(written.Width, 21u);
+    EXPECT_EQ(written.Height, 33u);
+    EXPECT_EQ(written.Colour, png::ColourType::Rgb);
+    EXPECT_EQ(written.BitDepth, 8);
+    EXPECT_TRUE(written.Pixels == pillow.Samples);
+    ASSERT_TRUE(written.Physical.has_value());
+    // Upright, 150 dots per inch across and 300 down.
+    EXPECT_EQ(*written.Physical, (png::PhysicalSize{5906, 11811, 1}));
+}
+
+TEST(JpegConversion, GrayStaysGray) {
+    const png::Image written =
+        png::Decode(ConvertTo(LoadPicture((kJpegs / "pillow-gray.jpg").string()), PngFormat())
+                        .Picture->Encode());
+    EXPECT_EQ(written.Colour, png::ColourType::Gray);
+    EXPECT_TRUE(written.Pixels == ReadNetpbm(kJpegs / "pillow-gray.pgm").Samples);
+    EXPECT_FALSE(written.Physical.has_value());
+}
 
 }  // namespace
 }  // namespace formats

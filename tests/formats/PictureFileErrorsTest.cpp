@@ -7,6 +7,7 @@
 
 #include "formats/PictureFile.h"
 #include "formats/bmp/BmpErrors.h"
+#include "formats/jpeg/JpegErrors.h"
 #include "formats/png/PngErrors.h"
 #include "support/Exceptions.h"
 
@@ -63,10 +64,50 @@ TEST(PictureFileFault, EveryReaderNamesTheFileAndKeepsItsKind) {
         LoadPicture(stranger);
         ADD_FAILURE() << "no error";
     } catch (const EInvalidGraphic& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Cannot read picture " + stranger + ": This is neither a BMP nor a PNG file.");
+        EXPECT_EQ(std::string(error.what()), "Cannot read picture " + stranger +
+                                                 ": This is neither a BMP, a PNG nor a JPEG file.");
     }
 }
+
+struct JpegFaultCase {
+    const char* Name;
+    const char* File;
+    std::function<bool(const jpeg::Error&)> IsExpectedKind;
+};
+
+void PrintTo(const JpegFaultCase& value, std::ostream* out) {
+    *out << value.Name;
+}
+
+class JpegFileFault : public ::testing::TestWithParam<JpegFaultCase> {};
+
+TEST_P(JpegFileFault, KeepsItsKindWithTheFileName) {
+    const std::string path = std::string(TORVELLE_TEST_DATA "/jpeg/bad/") + GetParam().File;
+    try {
+        LoadPicture(path);
+        FAIL() << "no error";
+    } catch (const jpeg::Error& error) {
+        EXPECT_TRUE(GetParam().IsExpectedKind(error)) << error.what();
+        EXPECT_EQ(std::string(error.what()).rfind("Cannot read picture " + path + ": ", 0), 0u)
+            << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, JpegFileFault,
+    ::testing::Values(JpegFaultCase{"CutShort", "truncated.jpg",
+                                    [](const jpeg::Error& e) {
+                                        return dynamic_cast<const jpeg::ETruncated*>(&e);
+                                    }},
+                      JpegFaultCase{"Malformed", "restart-marker-in-scan.jpg",
+                                    [](const jpeg::Error& e) {
+                                        return dynamic_cast<const jpeg::EMalformed*>(&e);
+                                    }},
+                      JpegFaultCase{"Unsupported", "pillow-cmyk.jpg",
+                                    [](const jpeg::Error& e) {
+                                        return dynamic_cast<const jpeg::EUnsupported*>(&e);
+                                    }}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace formats

@@ -176,6 +176,17 @@ def imagemagick(n, prefix, *options):
     return make
 
 
+def imagemagick_with_profile(n):
+    """ImageMagick's default BMP (V5) of a picture with LittleCMS's own sRGB profile, made here."""
+    def make(work, out):
+        from PIL import ImageCms
+        profile = os.path.join(work, "lcms-srgb.icc")
+        with open(profile, "wb") as file:
+            file.write(ImageCms.ImageCmsProfile(ImageCms.createProfile("sRGB")).tobytes())
+        run(CONVERT, source_file(work, n), "-profile", profile, out)
+    return make
+
+
 def graphicsmagick(n, *options):
     def make(work, out):
         run(GM, "convert", source_file(work, n), *options, out)
@@ -218,8 +229,7 @@ FIXTURES = [
     ("im-pal1-33", "ImageMagick", imagemagick(33, "BMP3:", "-monochrome")),
     ("im-os2-pal8-33", "ImageMagick", imagemagick(33, "BMP2:", "-colors", "20")),
     ("im-rgb24-v5-33", "ImageMagick", imagemagick(33, "")),
-    ("im-rgb24-v5-icc-33", "ImageMagick",
-     imagemagick(33, "", "-profile", "/usr/share/color/icc/ghostscript/a98.icc")),
+    ("im-rgb24-v5-icc-33", "ImageMagick", imagemagick_with_profile(33)),
     ("im-rgb565-v5-33", "ImageMagick", imagemagick(33, "", "-define", "bmp:subtype=RGB565")),
     ("gm-rle8-98", "GraphicsMagick", graphicsmagick(98, "-colors", "200")),
     ("gm-rle8-90", "GraphicsMagick", graphicsmagick(90, "-colors", "200")),
