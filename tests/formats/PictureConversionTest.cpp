@@ -14,6 +14,7 @@
 #include "formats/FormatTable.h"
 #include "formats/PictureFile.h"
 #include "formats/bmp/BmpFormat.h"
+#include "formats/bmp/BmpImage.h"
 #include "formats/jpeg/JpegFormat.h"
 #include "formats/png/PngFormat.h"
 #include "formats/png/PngImage.h"
@@ -190,6 +191,21 @@ TEST(JpegConversion, WritesAsPngThePixelsPillowDecodesAndTheDensity) {
     ASSERT_TRUE(written.Physical.has_value());
     // Upright, 150 dots per inch across and 300 down.
     EXPECT_EQ(*written.Physical, (png::PhysicalSize{5906, 11811, 1}));
+}
+
+// The profile a JPEG embeds (in APP2 markers) becomes the PNG's iCCP, and the BMP's profile.
+TEST(JpegConversion, KeepsItsColourProfile) {
+    const std::vector<std::uint8_t> profile = ReadBytes(kJpegs / "lcms-srgb.icc");
+    const png::Image written =
+        png::Decode(ConvertTo(LoadPicture((kJpegs / "pillow-icc.jpg").string()), PngFormat())
+                        .Picture->Encode());
+    ASSERT_TRUE(written.Icc.has_value());
+    EXPECT_TRUE(written.Icc->Profile == profile);
+    const bmp::Image asBmp =
+        bmp::Decode(ConvertTo(LoadPicture((kJpegs / "pillow-icc.jpg").string()), BmpFormat())
+                        .Picture->Encode());
+    ASSERT_TRUE(asBmp.Colour.has_value());
+    EXPECT_TRUE(asBmp.Colour->Profile == profile);
 }
 
 TEST(JpegConversion, GrayStaysGray) {
