@@ -10,6 +10,8 @@
 
 #include "cli/LossWarnings.h"
 #include "cli/Usage.h"
+#include "formats/FormatTable.h"
+#include "formats/PictureFormat.h"
 #include "support/Exceptions.h"
 #include "support/Parallel.h"
 
@@ -42,6 +44,19 @@ unsigned ThreadsPerPicture(std::size_t pictures, unsigned jobs) {
     return static_cast<unsigned>(std::max<std::size_t>(ProcessorCount() / atOnce, 1));
 }
 
+// An input's own name, but with the ending of the format it is written in where its name asks
+// for a format the program only reads (photo.jpg -> photo.png): that name would be refused.
+fs::path OutputNameOf(const std::string& input) {
+    fs::path name = fs::path(input).filename();
+    const formats::PictureFormat* named = formats::FormatOfExtension(name.string());
+    if (named != nullptr && !named->Writes()) {
+        std::string ending(".");
+        ending.append(formats::FormatWrittenFor(*named).Extensions().front());
+        name.replace_extension(ending);
+    }
+    return name;
+}
+
 }  // namespace
 
 std::vector<FilePair> PlanOutputs(const std::vector<std::string>& files,
@@ -55,7 +70,7 @@ std::vector<FilePair> PlanOutputs(const std::vector<std::string>& files,
     std::vector<FilePair> pairs;
     std::set<std::string> outputs;
     for (const std::string& input : files) {
-        const std::string output = (fs::path(outputDir) / fs::path(input).filename()).string();
+        const std::string output = (fs::path(outputDir) / OutputNameOf(input)).string();
         // Two inputs of the same name from different folders would overwrite each other's result.
         // This also keeps one input's output from being another input, whose result would then
         // depend on which of them a job took first.

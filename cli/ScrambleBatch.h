@@ -15,7 +15,8 @@ struct FilePair {
 };
 
 // What to write where: without `outputDir`, exactly INPUT OUTPUT; with it, every file is an input
-// written under its own name into `outputDir`. Throws EUsage for any other shape, or when two
+// written under its own name into `outputDir` (ending in .png instead where the name asks for a
+// format the program only reads, such as photo.jpg). Throws EUsage for any other shape, or when two
 // inputs would end up in the same output file.
 std::vector<FilePair> PlanOutputs(const std::vector<std::string>& files,
                                   const std::string& outputDir);

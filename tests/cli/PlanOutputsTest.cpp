@@ -26,6 +26,16 @@ TEST(PlanOutputs, WithFolderEveryFileIsAnInputKeepingItsName) {
     EXPECT_EQ(pairs[2].Output, "out/three.bmp");
 }
 
+// A JPEG is never written: under its own name it would be refused, so it is written as PNG.
+TEST(PlanOutputs, WithFolderAnInputNamedForAFormatOnlyReadEndsInPng) {
+    const auto pairs = PlanOutputs({"a/photo.jpg", "scan.JPEG", "b/shot.bmp"}, "out");
+    ASSERT_EQ(pairs.size(), 3u);
+    EXPECT_EQ(pairs[0].Output, "out/photo.png");
+    EXPECT_EQ(pairs[1].Output, "out/scan.png");
+    EXPECT_EQ(pairs[2].Output, "out/shot.bmp");
+    EXPECT_THROW(PlanOutputs({"same.jpg", "same.png"}, "out"), EUsage);
+}
+
 TEST(PlanOutputs, WithFolderOneInputIsEnough) {
     EXPECT_EQ(PlanOutputs({"one.bmp"}, "out").size(), 1u);
 }
