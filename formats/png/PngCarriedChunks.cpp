@@ -147,6 +147,18 @@ bool ModelledChunksAsRead(const Image& image) {
     return image.AsRead && *image.AsRead == static_cast<const ModelledChunks&>(image);
 }
 
+std::uint32_t AnimationFrames(std::span<const std::uint8_t> file) {
+    for (const ChunkAt& chunk : ChunksOf(file)) {
+        if (chunk.Type == "acTL") {
+            // A chunk too short for its frame count still makes an animation.
+            return chunk.Size >= kChunkOverhead + 4
+                       ? std::max<std::uint32_t>(BigEndian32(&file[chunk.Offset + 8]), 1)
+                       : 1;
+        }
+    }
+    return 0;
+}
+
 std::vector<std::uint8_t> WithCarriedChunks(const std::vector<std::uint8_t>& encoded,
                                             const std::vector<CarriedChunk>& chunks,
                                             bool withModelled) {

@@ -26,6 +26,11 @@ bool KeepModelledChunksTheLibraryTook(Image& image);
 // saying what those chunks said when read (see Image).
 bool ModelledChunksAsRead(const Image& image);
 
+// How many frames an animated PNG (APNG) says it has in its acTL chunk, or 0 for a still picture.
+// The library reads the first frame alone and ignores the animation's chunks. Never reads outside
+// `file`.
+std::uint32_t AnimationFrames(std::span<const std::uint8_t> file);
+
 // `encoded` with `chunks` put in: those that stood before PLTE just before its PLTE (or its first
 // IDAT when it has none), those that stood between PLTE and the pixels just before its first
 // IDAT, and the others just before IEND, each place's chunks in their order. The chunks Image

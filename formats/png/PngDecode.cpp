@@ -54,6 +54,17 @@ std::vector<std::uint8_t> DecodePixels(spng_ctx* decoder, const HeaderSummary& h
     return pixels;
 }
 
+// The library would give the first frame alone: scrambling it and writing the file would lose
+// the animation.
+void RefuseAnimation(std::span<const std::uint8_t> file) {
+    if (const std::uint32_t frames = detail::AnimationFrames(file); frames > 0) {
+        throw Error("The PNG file is an animation of " + std::to_string(frames) +
+                    (frames == 1 ? " frame" : " frames") +
+                    " (APNG); Torvelle takes still pictures only, and would keep its first frame "
+                    "and lose the others.");
+    }
+}
+
 }  // namespace
 
 Image Decode(std::span<const std::uint8_t> file, std::uint64_t maxPixels) {
@@ -62,6 +73,7 @@ Image Decode(std::span<const std::uint8_t> file, std::uint64_t maxPixels) {
 }
 
 Image Decode(std::span<const std::uint8_t> file, const HeaderSummary& headers) {
+    RefuseAnimation(file);
     const detail::Context context = detail::NewContext(0);
     spng_ctx* decoder = context.get();
     detail::Check(spng_set_png_buffer(decoder, file.data(), file.size()), kDecoding);

@@ -45,7 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
                     MalformedCase{"NoPixelData", "bad/headers-only-16384.png", "too short to hold"},
                     MalformedCase{"IndexPastThePalette", "bad/index-past-palette.png",
                                   "names palette entry 5, but its palette has 3 entries"},
-                    MalformedCase{"NotAPng", "../cli/rgb24-20.bmp", "not a PNG file"}),
+                    MalformedCase{"NotAPng", "../cli/rgb24-20.bmp", "not a PNG file"},
+                    // The library would give the first frame alone; the others would be lost.
+                    MalformedCase{"Animated", "bad/animated.png",
+                                  "an animation of 3 frames (APNG); Torvelle takes still "
+                                  "pictures only"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 std::vector<std::uint8_t> FixtureBytes(const std::string& name) {
