@@ -31,6 +31,28 @@ ByteBuffer ReadWholeFileUncleared(const std::string& fileName,
 // ReadWholeFile refuses, but for the size.
 std::vector<std::uint8_t> ReadFileStart(const std::string& fileName, std::size_t maxBytes);
 
+// Standard input and output, or any other stream: a pipe, a terminal, a device or a file, read
+// and written from where it stands, never measured or seeked first. None of the output rules
+// below applies: no temporary file, no rename, and what went out before a failure stays out.
+
+// Everything `fd` gives until it ends, read in chunks that grow as it goes on (a regular file in
+// one piece of the size it has left), so a pipe of unknown length costs at most twice its length
+// in memory. `name` ("standard input") names it in messages. Throws EFOpenError ("Cannot read
+// <name>: <reason>") when a read fails or more than `maxBytes` come, without taking more.
+ByteBuffer ReadWholeStream(int fd, const std::string& name,
+                           std::uint64_t maxBytes = MaxPictureFileBytes);
+
+// ReadWholeStream of standard input.
+ByteBuffer ReadStandardInput(std::uint64_t maxBytes = MaxPictureFileBytes);
+
+// Writes all of `bytes` to `fd`, waiting while a non-blocking stream is full. A pipe whose reader
+// has gone, a full disk or the file-size limit fails with EFCreateError ("Cannot write <name>:
+// <reason>") instead of a signal ending the process.
+void WriteWholeStream(int fd, const std::string& name, std::span<const std::uint8_t> bytes);
+
+// WriteWholeStream to standard output.
+void WriteStandardOutput(std::span<const std::uint8_t> bytes);
+
 // Writes `bytes` as the file `fileName`, following these rules (also those of the README):
 // - Only a regular file is written: a folder, FIFO, device or socket, or a link to one, is
 //   refused and left as it was.

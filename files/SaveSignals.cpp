@@ -65,6 +65,11 @@ SharedDisposition& FileSizeDisposition() {
     return disposition;
 }
 
+SharedDisposition& PipeDisposition() {
+    static SharedDisposition disposition(SIGPIPE);
+    return disposition;
+}
+
 std::array<SharedDisposition, kInterrupts.size()>& InterruptDispositions() {
     static std::array<SharedDisposition, kInterrupts.size()> dispositions{
         SharedDisposition(SIGINT), SharedDisposition(SIGTERM), SharedDisposition(SIGHUP)};
@@ -125,6 +130,14 @@ FileSizeSignalIgnored::FileSizeSignalIgnored() {
 
 FileSizeSignalIgnored::~FileSizeSignalIgnored() {
     FileSizeDisposition().Leave();
+}
+
+PipeSignalIgnored::PipeSignalIgnored() {
+    PipeDisposition().Enter(SIG_IGN);
+}
+
+PipeSignalIgnored::~PipeSignalIgnored() {
+    PipeDisposition().Leave();
 }
 
 InterruptsHeld::InterruptsHeld() {

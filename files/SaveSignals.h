@@ -18,6 +18,17 @@ class FileSizeSignalIgnored {
     FileSizeSignalIgnored& operator=(const FileSizeSignalIgnored&) = delete;
 };
 
+// While any write to a stream runs, SIGPIPE is ignored: a write to a pipe whose reader has gone
+// then fails with EPIPE and is reported like any other failed write, instead of ending the
+// process without a word.
+class PipeSignalIgnored {
+  public:
+    PipeSignalIgnored();
+    ~PipeSignalIgnored();
+    PipeSignalIgnored(const PipeSignalIgnored&) = delete;
+    PipeSignalIgnored& operator=(const PipeSignalIgnored&) = delete;
+};
+
 // Holds SIGINT, SIGTERM and SIGHUP back in this thread for a few system calls that must not be
 // parted (giving a finished file its name, or overwriting a file in place); a signal that came
 // meanwhile arrives when the scope ends.
