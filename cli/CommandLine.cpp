@@ -14,6 +14,7 @@
 #include "cli/KeyArgument.h"
 #include "cli/PeriodJob.h"
 #include "cli/ScrambleBatch.h"
+#include "cli/StandardStreams.h"
 #include "cli/Usage.h"
 #include "cli/WholeNumber.h"
 #include "formats/FormatTable.h"
@@ -35,6 +36,7 @@ struct ScrambleOptions {
     std::string Key = "1,1";
     std::string OutputDir;
     std::uint64_t Jobs = ProcessorCount();
+    std::string Format;  // a format's name ("png"), or empty for the one the output's name asks for
     std::vector<std::string> Files;
 };
 
@@ -110,6 +112,19 @@ std::string Aside(const std::string& note) {
     return note.empty() ? "" : " (" + note + ")";
 }
 
+// --format, taking the name of every format written, in any case: `usual` says what is written
+// without it.
+void AddFormatOption(CLI::App& command, std::string& format, const std::string& what,
+                     const std::string& usual) {
+    const std::vector<std::string> names = WrittenNames();
+    command
+        .add_option("--format", format,
+                    what + ": " + Listed(names, " or ") + " (default: " + usual +
+                        (ReadOnlyNote().empty() ? "" : "; " + ReadOnlyNote()) + ")")
+        ->transform(CLI::IsMember(names, CLI::ignore_case))
+        ->type_name(Listed(names, "|"));
+}
+
 CLI::App* AddScrambleCommand(CLI::App& app, const std::string& name, const std::string& summary,
                              ScrambleOptions& options) {
     CLI::App* command = app.add_subcommand(name, summary);
@@ -126,19 +141,22 @@ CLI::App* AddScrambleCommand(CLI::App& app, const std::string& name, const std::
                          std::to_string(options.Jobs) + ")")
         ->check(JobsRange())
         ->type_name("N");
+    AddFormatOption(*command, options.Format, "Format of OUTPUT",
+                    "as OUTPUT's extension says, else the input's");
     command
         ->add_option("files", options.Files,
                      "INPUT OUTPUT, or the inputs with --output-dir; " +
                          Listed(ReadTitles(), " or ") + ", written as the output's extension (" +
                          Listed(WrittenExtensions(), ", ") + ") says, else as the input" +
-                         Aside(ReadOnlyNote()))
+                         Aside(ReadOnlyNote()) +
+                         ". - as INPUT reads standard input, - as OUTPUT writes standard output "
+                         "(never a terminal)")
         ->required()
         ->type_name("FILE");
     return command;
 }
 
 CLI::App* AddFramesCommand(CLI::App& app, FramesOptions& options) {
-    const std::vector<std::string> names = WrittenNames();
     CLI::App* command = app.add_subcommand(
         "frames", "Write the picture after 0, K, 2K, ... up to COUNT iterations as " +
                       FrameNamesExample() + " in DIR");
@@ -147,16 +165,14 @@ CLI::App* AddFramesCommand(CLI::App& app, FramesOptions& options) {
     command->add_option("--every", options.Every, "Iterations between frames (default 1)")
         ->check(CountRange(1))
         ->type_name("K");
+    AddFormatOption(*command, options.Format, "Format of the frames", "the input's");
     command
-        ->add_option("--format", options.Format,
-                     "Format of the frames: " + Listed(names, " or ") + " (default: the input's" +
-                         (ReadOnlyNote().empty() ? "" : "; " + ReadOnlyNote()) + ")")
-        ->transform(CLI::IsMember(names, CLI::ignore_case))
-        ->type_name(Listed(names, "|"));
-    command->add_option("input", options.Input, "The " + Listed(ReadTitles(), " or ") + " picture")
+        ->add_option("input", options.Input,
+                     "The " + Listed(ReadTitles(), " or ") + " picture file (not -)")
         ->required()
         ->type_name("INPUT");
-    command->add_option("dir", options.Folder, "Folder for the frames (created when missing)")
+    command
+        ->add_option("dir", options.Folder, "Folder for the frames (created when missing; not -)")
         ->required()
         ->type_name("DIR");
     return command;
@@ -174,21 +190,31 @@ CLI::App* AddPeriodCommand(CLI::App& app, PeriodOptions& options) {
     command
         ->add_option("size", options.Words,
                      "The side N of a square picture, its width W and height H, or a " +
-                         Listed(ReadTitles(), " or ") + " file")
+                         Listed(ReadTitles(), " or ") + " file (- reads standard input)")
         ->required()
         ->expected(1, 2)
         ->type_name("N|W H|FILE");
     return command;
 }
 
-int RunScramble(const ScrambleOptions& options, Direction direction, std::ostream& err) {
-    const auto pairs = PlanOutputs(options.Files, options.OutputDir);
+int RunScramble(const ScrambleOptions& options, Direction direction, std::ostream& err,
+                const Terminals& terminals) {
+    const auto pairs =
+        PlanOutputs(options.Files, options.OutputDir, formats::FormatNamed(options.Format));
+    for (const FilePair& pair : pairs) {
+        RefuseTerminals(IsStandardStream(pair.Input), IsStandardStream(pair.Output), terminals);
+    }
     const auto jobs = static_cast<unsigned>(options.Jobs);
     const MoveRequest request{options.Count, direction, ParseKey(options.Key)};
     return ScrambleAll(pairs, options.OutputDir, request, err, jobs) ? 0 : 1;
 }
 
 int RunFrames(const FramesOptions& options, std::ostream& err, bool errIsTerminal) {
+    if (IsStandardStream(options.Input) || IsStandardStream(options.Folder)) {
+        throw EUsage(
+            "frames reads a picture file and writes a folder of files, one a frame: - "
+            "(standard input or output) is not taken here");
+    }
     ProgressBar progress(err, errIsTerminal, FrameCount(options.Count, options.Every));
     // Empty for the input's format; otherwise one of the names the option takes.
     const formats::PictureFormat* format = formats::FormatNamed(options.Format);
@@ -197,9 +223,11 @@ int RunFrames(const FramesOptions& options, std::ostream& err, bool errIsTermina
     return 0;
 }
 
-int RunPeriod(const PeriodOptions& options, std::ostream& out) {
+int RunPeriod(const PeriodOptions& options, std::ostream& out, const Terminals& terminals) {
     const PeriodQuestion question{options.Words, ParseKey(options.Key)};
     CheckPeriodQuestion(question);  // a bad number is wrong usage, checked before any work
+    RefuseTerminals(options.Words.size() == 1 && IsStandardStream(options.Words[0]), false,
+                    terminals);
     out << PeriodOf(question).ToDecimal() << '\n';
     return 0;
 }
@@ -212,7 +240,7 @@ std::string FailureMessage(const CLI::App* app, const CLI::Error& error) {
 }  // namespace
 
 int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
-                   bool errIsTerminal) {
+                   const Terminals& terminals) {
     CLI::App app{
         "Torvelle scrambles " + Listed(ReadTitles(), " and ") +
             " pictures with the discrete cat map (x, y) -> ((x + y) mod N, (x + 2y) mod N), "
@@ -238,16 +266,16 @@ int RunCommandLine(int argc, const char* const* argv, std::ostream& out, std::os
     try {
         app.parse(argc, argv);
         if (scramble->parsed()) {
-            return RunScramble(scrambleOptions, Direction::Forward, err);
+            return RunScramble(scrambleOptions, Direction::Forward, err, terminals);
         }
         if (unscramble->parsed()) {
-            return RunScramble(unscrambleOptions, Direction::Backward, err);
+            return RunScramble(unscrambleOptions, Direction::Backward, err, terminals);
         }
         if (frames->parsed()) {
-            return RunFrames(framesOptions, err, errIsTerminal);
+            return RunFrames(framesOptions, err, terminals.Err);
         }
         if (period->parsed()) {
-            return RunPeriod(periodOptions, out);
+            return RunPeriod(periodOptions, out, terminals);
         }
         err << "torvelle-cli: Give a command\n" << app.help();
         return 2;

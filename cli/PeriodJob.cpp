@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "cli/StandardStreams.h"
 #include "cli/Usage.h"
 #include "cli/WholeNumber.h"
 #include "engine/permutation/ShearPeriod.h"
@@ -44,6 +45,11 @@ engine::BigCount PeriodOf(const PeriodQuestion& question) {
     }
     if (const auto side = SizeArgument(words[0])) {
         return engine::ShearPeriod(*side, *side, question.Key);
+    }
+    if (IsStandardStream(words[0])) {
+        // A pipe cannot be read up to the headers and left: whoever writes it would fail.
+        const formats::PictureFile piped = formats::ReadStandardInputPicture();
+        return engine::ShearPeriod(piped.Width(), piped.Height(), question.Key);
     }
     const formats::PictureSize size = formats::SizeOf(words[0]);
     return engine::ShearPeriod(size.Width, size.Height, question.Key);

@@ -15,7 +15,7 @@ namespace cli {
 std::optional<std::uint32_t> SizeArgument(const std::string& text);
 
 struct PeriodQuestion {
-    // "N", "W H" or "FILE".
+    // "N", "W H" or "FILE" ("-": standard input).
     std::vector<std::string> Words;
     engine::ShearKey Key;
 };
@@ -25,8 +25,8 @@ struct PeriodQuestion {
 void CheckPeriodQuestion(const PeriodQuestion& question);
 
 // The period of the map with the question's key for an N x N or W x H picture, or for the picture
-// in a file, whose headers alone are read. Throws std::invalid_argument for a picture that is not
-// square and has more pixels than the map walks.
+// in a file, whose headers alone are read (standard input is read whole). Throws
+// std::invalid_argument for a picture that is not square and has more pixels than the map walks.
 engine::BigCount PeriodOf(const PeriodQuestion& question);
 
 }  // namespace cli

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "cli/LossWarnings.h"
+#include "cli/StandardStreams.h"
 #include "cli/Usage.h"
 #include "formats/FormatTable.h"
 #include "formats/PictureFormat.h"
@@ -29,9 +30,9 @@ struct PairReport {
 
 PairReport ScrambleOne(const FilePair& pair, const MoveRequest& request, unsigned threads) {
     try {
-        return {ScrambleFile(pair.Input, pair.Output, request, threads), ""};
+        return {ScrambleFile(pair, request, threads), ""};
     } catch (const std::bad_alloc&) {
-        return {{}, "Not enough memory to scramble " + pair.Input};
+        return {{}, "Not enough memory to scramble " + InputTitle(pair.Input)};
     } catch (const std::exception& error) {
         return {{}, error.what()};
     }
@@ -57,16 +58,49 @@ fs::path OutputNameOf(const std::string& input) {
     return name;
 }
 
+// --format decides what the output's name leaves open; a name that asks for another format
+// would make a file whose name lies about its content.
+void CheckFormatAgreesWithName(const std::string& output, const formats::PictureFormat* format) {
+    if (format == nullptr || IsStandardStream(output)) {
+        return;
+    }
+    const formats::PictureFormat* named = formats::FormatOfExtension(output);
+    if (named != nullptr && named != format) {
+        throw EUsage("--format " + std::string(format->Name()) + " and the name " + output +
+                     " ask for different formats");
+    }
+}
+
+// Each input of a folder is written under its own name, which standard input does not have.
+// --format is refused there for a like reason: the outputs keep the inputs' names, whose
+// extensions already name their formats.
+void CheckFolderInputs(const std::vector<std::string>& files,
+                       const formats::PictureFormat* format) {
+    if (format != nullptr) {
+        throw EUsage(
+            "--format is for a single OUTPUT; with --output-dir every file keeps its "
+            "name and format");
+    }
+    if (std::find_if(files.begin(), files.end(), IsStandardStream) != files.end()) {
+        throw EUsage(
+            "Standard input (-) cannot be an input with --output-dir: its output would "
+            "have no name; give - OUTPUT instead");
+    }
+}
+
 }  // namespace
 
 std::vector<FilePair> PlanOutputs(const std::vector<std::string>& files,
-                                  const std::string& outputDir) {
+                                  const std::string& outputDir,
+                                  const formats::PictureFormat* format) {
     if (outputDir.empty()) {
         if (files.size() != 2) {
             throw EUsage("Give INPUT and OUTPUT, or one or more inputs with --output-dir DIR");
         }
-        return {{files[0], files[1]}};
+        CheckFormatAgreesWithName(files[1], format);
+        return {{files[0], files[1], format}};
     }
+    CheckFolderInputs(files, format);
     std::vector<FilePair> pairs;
     std::set<std::string> outputs;
     for (const std::string& input : files) {
@@ -77,7 +111,7 @@ std::vector<FilePair> PlanOutputs(const std::vector<std::string>& files,
         if (!outputs.insert(output).second) {
             throw EUsage("Two inputs would both be written to " + output);
         }
-        pairs.push_back({input, output});
+        pairs.push_back({input, output, nullptr});
     }
     return pairs;
 }
@@ -108,7 +142,7 @@ bool ScrambleAll(const std::vector<FilePair>& pairs, const std::string& outputDi
         done[i] = true;
         for (; nextToReport < pairs.size() && done[nextToReport]; ++nextToReport) {
             const PairReport& next = reports[nextToReport];
-            WarnOfLosses(err, pairs[nextToReport].Input, next.Losses);
+            WarnOfLosses(err, InputTitle(pairs[nextToReport].Input), next.Losses);
             if (!next.Failure.empty()) {
                 err << "torvelle-cli: " << next.Failure << '\n';
                 allWritten = false;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "cli/StandardStreams.h"
 #include "engine/permutation/ShearPermutation.h"
 #include "files/FileIo.h"
 #include "formats/FormatTable.h"
@@ -34,28 +35,59 @@ void CheckOutputFormat(const std::string& output) {
     }
 }
 
+formats::PictureFile ReadInput(const std::string& input) {
+    return IsStandardStream(input) ? formats::ReadStandardInputPicture()
+                                   : formats::ReadPictureFile(input);
+}
+
+// The pair's format, else the output's extension's, else the input's (standard output has none).
+const formats::PictureFormat& FormatWritten(const FilePair& pair,
+                                            const formats::PictureFormat& inputFormat) {
+    if (pair.Format != nullptr) {
+        return *pair.Format;
+    }
+    return IsStandardStream(pair.Output) ? formats::FormatWrittenFor(inputFormat)
+                                         : formats::FormatForName(pair.Output, inputFormat);
+}
+
+// What leaves the format to the input's, which holds every pixel.
+std::string WayToKeepEveryPixel(const FilePair& pair, const formats::PictureFormat& inputFormat) {
+    if (pair.Format != nullptr) {
+        return "Leave out --format to keep every pixel.";
+    }
+    return "Name it " + DefaultEnding(inputFormat) + " to keep every pixel.";
+}
+
 }  // namespace
 
-std::vector<std::string> ScrambleFile(const std::string& input, const std::string& output,
-                                      const MoveRequest& request, unsigned threads) {
-    CheckOutputFormat(output);
-    files::CheckOutputFile(output);  // a folder or FIFO is refused before the long part
-    formats::PictureFile file = formats::ReadPictureFile(input);
+std::vector<std::string> ScrambleFile(const FilePair& pair, const MoveRequest& request,
+                                      unsigned threads) {
+    const bool toStandardOutput = IsStandardStream(pair.Output);
+    if (!toStandardOutput) {
+        CheckOutputFormat(pair.Output);
+        files::CheckOutputFile(pair.Output);  // a folder or FIFO is refused before the long part
+    }
+    formats::PictureFile file = ReadInput(pair.Input);
     const formats::PictureFormat& inputFormat = *file.Format;
-    const formats::PictureFormat& format = formats::FormatForName(output, inputFormat);
+    const formats::PictureFormat& format = FormatWritten(pair, inputFormat);
     const std::uint32_t width = file.Width();
     const std::uint32_t height = file.Height();
     formats::MovingPicture picture(std::move(file), format);
     if (const std::string& why = picture.WhyNotHeld(); !why.empty()) {
-        throw EInvalidGraphic("Cannot write " + output + " as " + std::string(format.Title()) +
-                              ": " + why + ". Name it " + DefaultEnding(inputFormat) +
-                              " to keep every pixel.");
+        throw EInvalidGraphic("Cannot write " + OutputTitle(pair.Output) + " as " +
+                              std::string(format.Title()) + ": " + why + ". " +
+                              WayToKeepEveryPixel(pair, inputFormat));
     }
     const engine::ShearPermutation permutation(width, height, request.Key, request.Count,
                                                request.Way == Direction::Forward
                                                    ? engine::ShearDirection::Forward
                                                    : engine::ShearDirection::Back);
-    files::WriteOutputFile(output, picture.MoveOn(permutation, threads));
+    const std::span<const std::uint8_t> written = picture.MoveOn(permutation, threads);
+    if (toStandardOutput) {
+        files::WriteStandardOutput(written);
+    } else {
+        files::WriteOutputFile(pair.Output, written);
+    }
     return picture.Losses();
 }
 

@@ -21,5 +21,7 @@ void ReuseFreedBlocks() {
 
 int main(int argc, char** argv) {
     ReuseFreedBlocks();
-    return cli::RunCommandLine(argc, argv, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+    const cli::Terminals terminals{isatty(STDIN_FILENO) == 1, isatty(STDOUT_FILENO) == 1,
+                                   isatty(STDERR_FILENO) == 1};
+    return cli::RunCommandLine(argc, argv, std::cout, std::cerr, terminals);
 }

@@ -9,6 +9,7 @@
 #include "files/FileIo.h"
 #include "formats/FileNamedErrors.h"
 #include "formats/FormatTable.h"
+#include "support/Exceptions.h"
 
 namespace formats {
 namespace {
@@ -50,6 +51,17 @@ PictureFile ReadPictureFile(const std::string& fileName) {
     ByteBuffer bytes = files::ReadWholeFileUncleared(fileName);
     JudgedHeaders judged = Judge(fileName, bytes.Bytes());
     return {fileName, std::move(bytes), judged.Format, std::move(judged.Headers)};
+}
+
+PictureFile ReadStandardInputPicture() {
+    ByteBuffer bytes = files::ReadStandardInput();
+    // Said apart from a file of no known format: more likely nothing was piped in at all.
+    if (bytes.Size() == 0) {
+        throw EFOpenError(std::string("Cannot read picture ") + kFromStandardInput +
+                          ": it is empty");
+    }
+    JudgedHeaders judged = Judge(kFromStandardInput, bytes.Bytes());
+    return {kFromStandardInput, std::move(bytes), judged.Format, std::move(judged.Headers)};
 }
 
 std::unique_ptr<StoredPicture> DecodePicture(PictureFile file) {

@@ -14,7 +14,7 @@ namespace formats {
 // Everything the headers decide comes before a pixel is decoded: a small run-length or deflated
 // file may claim hundreds of millions of pixels.
 struct PictureFile {
-    std::string Name;
+    std::string Name;  // the file's name, or kFromStandardInput
     ByteBuffer Bytes;
     const PictureFormat* Format = nullptr;
     PictureHeaders Headers;
@@ -27,6 +27,14 @@ struct PictureFile {
 // Reads and judges `fileName`. Throws EFOpenError or a reader's error named after the file
 // (RethrowNamingFile).
 PictureFile ReadPictureFile(const std::string& fileName);
+
+// What messages put after "Cannot read picture" for a picture that came on standard input.
+inline constexpr const char* kFromStandardInput = "from standard input";
+
+// The picture on standard input, which may be a pipe, read whole and judged as ReadPictureFile
+// judges a file, with the same limit on its length. Throws EFOpenError when it cannot be read, is
+// empty or is too long, and the reader's errors named kFromStandardInput.
+PictureFile ReadStandardInputPicture();
 
 // The picture of such a file, decoded; its bytes are let go on the way. Throws the reader's errors
 // named after the file.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -60,8 +62,26 @@ CliProcess::CliProcess(const std::vector<std::string>& args, const CliOptions& o
     const std::string errPath = capture_ / "stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (options.StandardInput) {
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, options.StandardInput->c_str(),
+                                         O_RDONLY | O_NOCTTY, 0);
+    }
+    // Both ends close on exec: the program keeps only the copy on its standard output, so the
+    // pipe breaks once the reader here closes its end.
+    int pipeEnds[2] = {-1, -1};
+    if (options.ReaderTakes) {
+        if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+            throw std::runtime_error("cannot make a pipe");
+        }
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    } else if (options.StandardOutput) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.StandardOutput->c_str(),
+                                         O_WRONLY | O_NOCTTY, 0);
+    } else {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
+    outCaptured_ = !options.ReaderTakes && !options.StandardOutput;
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (options.WorkingFolder) {
@@ -75,9 +95,34 @@ CliProcess::CliProcess(const std::vector<std::string>& args, const CliOptions& o
     argv.push_back(nullptr);
     const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    if (options.ReaderTakes) {
+        ::close(pipeEnds[1]);
+    }
     if (spawned != 0) {
         throw std::runtime_error(std::string("cannot start ") + argv[0]);
     }
+    if (options.ReaderTakes) {
+        TakeFromPipe(pipeEnds[0], *options.ReaderTakes);
+    }
+}
+
+void CliProcess::TakeFromPipe(int readEnd, std::size_t bytes) {
+    std::string taken;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds_);
+    while (taken.size() < bytes && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{readEnd, POLLIN, 0};
+        if (::poll(&ready, 1, 100) <= 0) {
+            continue;
+        }
+        char buffer[4096];
+        const ssize_t got = ::read(readEnd, buffer, std::min(sizeof buffer, bytes - taken.size()));
+        if (got <= 0) {
+            break;
+        }
+        taken.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(readEnd);
+    takenByReader_ = std::move(taken);
 }
 
 CliResult CliProcess::Wait() {
@@ -100,7 +145,11 @@ CliResult CliProcess::Wait() {
 CliResult CliProcess::Ended(int waitStatus) const {
     CliResult result;
     result.ExitCode = ExitCodeOf(waitStatus);
-    result.Out = ReadText(capture_ / "stdout");
+    if (takenByReader_) {
+        result.Out = *takenByReader_;
+    } else if (outCaptured_) {
+        result.Out = ReadText(capture_ / "stdout");
+    }
     result.Err = ReadText(capture_ / "stderr");
     return result;
 }
@@ -108,6 +157,40 @@ CliResult CliProcess::Ended(int waitStatus) const {
 CliResult RunCli(const std::vector<std::string>& args, const CliOptions& options) {
     CliProcess process(args, options);
     return process.Wait();
+}
+
+PseudoTerminal::PseudoTerminal() {
+    controller_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (controller_ < 0 || ::grantpt(controller_) != 0 || ::unlockpt(controller_) != 0) {
+        failure_ = std::string("cannot open a pseudo-terminal: ") + std::strerror(errno);
+        return;
+    }
+    const char* name = ::ptsname(controller_);
+    if (name == nullptr) {
+        failure_ = std::string("a pseudo-terminal has no name: ") + std::strerror(errno);
+        return;
+    }
+    path_ = name;
+}
+
+PseudoTerminal::~PseudoTerminal() {
+    if (controller_ >= 0) {
+        ::close(controller_);
+    }
+}
+
+std::string PseudoTerminal::Written() const {
+    std::string written;
+    pollfd ready{controller_, POLLIN, 0};
+    while (::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
+        char buffer[4096];
+        const ssize_t got = ::read(controller_, buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        written.append(buffer, static_cast<std::size_t>(got));
+    }
+    return written;
 }
 
 TempFolder::TempFolder() {

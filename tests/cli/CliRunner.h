@@ -15,7 +15,7 @@
 // What a run of the real torvelle-cli gave back.
 struct CliResult {
     int ExitCode = -1;  // 128 + the signal for a killed process; -1 when it timed out
-    std::string Out;
+    std::string Out;    // every byte, a picture too; "" when standard output went elsewhere
     std::string Err;
 };
 
@@ -27,6 +27,33 @@ struct CliOptions {
     std::optional<unsigned> FileSizeLimitBlocks;  // `ulimit -f`, in blocks of 512 bytes
     std::optional<unsigned> RunAsUser;            // user and group id, switched to by setpriv
     std::optional<std::string> WorkingFolder;     // where relative names start
+    // A file (a picture, /dev/null, a terminal) opened as standard input; else the test's own.
+    std::optional<std::string> StandardInput;
+    // A file (/dev/full, a terminal) opened as standard output instead of capturing it in Out.
+    std::optional<std::string> StandardOutput;
+    // Standard output is a pipe whose reader takes this many bytes, into Out, and goes away.
+    std::optional<std::size_t> ReaderTakes;
+};
+
+// A pseudo-terminal, for a run that must see a terminal (isatty) as its standard input or output.
+class PseudoTerminal {
+  public:
+    // Opens one; where the system has none, Path() is empty and Failure() says why.
+    PseudoTerminal();
+    ~PseudoTerminal();
+    PseudoTerminal(const PseudoTerminal&) = delete;
+    PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+    // The terminal's own end, for a run to open.
+    const std::string& Path() const { return path_; }
+    const std::string& Failure() const { return failure_; }
+    // What a run has written to the terminal so far, without waiting for more.
+    std::string Written() const;
+
+  private:
+    int controller_ = -1;
+    std::string path_;
+    std::string failure_;
 };
 
 // A fresh folder under the test's temporary folder, removed with everything in it at the end.
@@ -62,9 +89,14 @@ class CliProcess {
     CliResult Ended(int waitStatus) const;
 
   private:
+    // Gives the pipe's reader its bytes, then closes it.
+    void TakeFromPipe(int readEnd, std::size_t bytes);
+
     TempFolder capture_;
     pid_t pid_ = -1;
     int timeoutSeconds_;
+    bool outCaptured_ = true;
+    std::optional<std::string> takenByReader_;
 };
 
 // Runs the built torvelle-cli with `args` and waits for it.

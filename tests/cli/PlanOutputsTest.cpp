@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/Usage.h"
+#include "formats/FormatTable.h"
 
 namespace cli {
 namespace {
@@ -47,6 +48,27 @@ TEST(PlanOutputs, RefusesAnyOtherNumberOfFilesWithoutFolder) {
 
 TEST(PlanOutputs, RefusesTwoInputsThatWouldShareAnOutput) {
     EXPECT_THROW(PlanOutputs({"a/same.bmp", "b/same.bmp"}, "out"), EUsage);
+}
+
+TEST(PlanOutputs, FormatGoesWithTheSingleOutputWhereItsNameAgrees) {
+    const formats::PictureFormat* bmp = formats::FormatNamed("bmp");
+    ASSERT_NE(bmp, nullptr);
+    for (const std::string output : {"-", "out", "out.BMP", "out.tga"}) {
+        const auto pairs = PlanOutputs({"in.png", output}, "", bmp);
+        ASSERT_EQ(pairs.size(), 1u);
+        EXPECT_EQ(pairs[0].Format, bmp) << output;
+    }
+    EXPECT_EQ(PlanOutputs({"-", "-"}, "").front().Format, nullptr);
+    EXPECT_THROW(PlanOutputs({"in.png", "out.png"}, "", bmp), EUsage);
+    EXPECT_THROW(PlanOutputs({"in.png", "out.jpg"}, "", bmp), EUsage);
+}
+
+// Outputs in a folder take the inputs' names, which standard input lacks and whose extensions
+// already pick each format.
+TEST(PlanOutputs, WithFolderRefusesStandardInputAndFormat) {
+    EXPECT_THROW(PlanOutputs({"one.bmp", "-"}, "out"), EUsage);
+    EXPECT_THROW(PlanOutputs({"-"}, "out"), EUsage);
+    EXPECT_THROW(PlanOutputs({"one.bmp"}, "out", formats::FormatNamed("png")), EUsage);
 }
 
 }  // namespace
