@@ -22,14 +22,10 @@ constexpr std::size_t kProfileOffsetAt = kHeaderStart + 112;
 constexpr std::uint32_t kProfileEmbedded = 0x4D424544;  // 'MBED'
 constexpr std::uint32_t kProfileLinked = 0x4C494E4B;    // 'LINK'
 
-bool SameMasks(const ChannelMasks& a, const ChannelMasks& b) {
-    return a.Red == b.Red && a.Green == b.Green && a.Blue == b.Blue && a.Alpha == b.Alpha;
-}
-
 void CheckSameFrame(const Image& image, const Image& frame) {
     if (image.Width != frame.Width || image.Height != frame.Height ||
         image.BitsPerPixel != frame.BitsPerPixel || image.Palette != frame.Palette ||
-        !SameMasks(image.Masks, frame.Masks) ||
+        image.Masks != frame.Masks ||
         image.Values.size() !=
             static_cast<std::size_t>(image.Width) * static_cast<std::size_t>(image.Height)) {
         throw std::invalid_argument("the picture is not the one of the file it is written like");

@@ -31,6 +31,7 @@ struct ChannelMasks {
     std::uint32_t Green = 0;
     std::uint32_t Blue = 0;
     std::uint32_t Alpha = 0;
+    bool operator==(const ChannelMasks&) const = default;
 };
 
 // Colour space types of a version 4 or 5 header.
