@@ -9,6 +9,7 @@ Three writers make the pictures: Pillow (lossy and lossless, with alpha, the tra
 colours kept or not, an ICC profile, EXIF and XMP, and an animation), cwebp (lossy, lossless,
 lossless with alpha keeping the colours under transparent pixels, lossy with alpha) and webpmux
 (an ICC profile, EXIF and XMP set into a cwebp file); img2webp makes a second animation.
+metadata.exif and metadata.xmp hold the EXIF and XMP payloads the pictures with metadata carry.
 For each good picture NAME.webp, NAME.png holds Pillow's decode of it (RGB, or RGBA when Pillow
 finds alpha): the reference the tests read WebP files against.
 
@@ -91,10 +92,11 @@ def webpmux(name, source, *options):
 
 
 def exif_bytes():
+    """A TIFF structure, as an EXIF chunk holds it (Pillow's own start "Exif\0\0" left out)."""
     exif = Image.Exif()
     exif[0x010F] = "Torvelle test"  # Make
     exif[0x0131] = "make_fixtures.py"  # Software
-    return exif.tobytes()
+    return exif.tobytes()[6:]
 
 
 XMP = (b'<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf='
@@ -140,6 +142,14 @@ def write_bad(name, data):
         f.write(data)
 
 
+def metadata():
+    """The EXIF and XMP payloads the pictures carry, for the tests to compare byte for byte."""
+    with open(path("metadata.exif"), "wb") as f:
+        f.write(exif_bytes())
+    with open(path("metadata.xmp"), "wb") as f:
+        f.write(XMP)
+
+
 def good():
     pillow("pillow-lossy", rgb(), quality=80)
     pillow("pillow-lossless", rgb(), lossless=True)
@@ -155,13 +165,9 @@ def good():
     cwebp("cwebp-lossless", rgb(), "-lossless")
     cwebp("cwebp-lossless-alpha-exact", rgba(), "-lossless", "-exact")
     cwebp("cwebp-lossy-alpha", rgba(), "-q", "75", "-alpha_q", "100")
+    exif = path("metadata.exif")
+    xmp = path("metadata.xmp")
     with tempfile.TemporaryDirectory() as scratch:
-        exif = os.path.join(scratch, "exif")
-        xmp = os.path.join(scratch, "xmp")
-        with open(exif, "wb") as f:
-            f.write(exif_bytes())
-        with open(xmp, "wb") as f:
-            f.write(XMP)
         run("webpmux", "-set", "icc", ICC, path("cwebp-lossless-alpha-exact.webp"), "-o",
             os.path.join(scratch, "icc.webp"))
         run("webpmux", "-set", "exif", exif, os.path.join(scratch, "icc.webp"), "-o",
@@ -208,6 +214,7 @@ def patched():
 
 
 if __name__ == "__main__":
+    metadata()
     good()
     animations()
     patched()
