@@ -119,10 +119,10 @@ void AddFormatOption(CLI::App& command, std::string& format, const std::string& 
     const std::vector<std::string> names = WrittenNames();
     command
         .add_option("--format", format,
-                    what + ": " + Listed(names, " or ") + " (default: " + usual +
-                        (ReadOnlyNote().empty() ? "" : "; " + ReadOnlyNote()) + ")")
+                    what + ": " + Listed(names, " or ") + " (default: " + usual + "; " +
+                        DefaultFormatNote() + ")")
         ->transform(CLI::IsMember(names, CLI::ignore_case))
-        ->type_name(Listed(names, "|"));
+        ->type_name(WrittenNamesChoice());
 }
 
 CLI::App* AddScrambleCommand(CLI::App& app, const std::string& name, const std::string& summary,
@@ -148,7 +148,7 @@ CLI::App* AddScrambleCommand(CLI::App& app, const std::string& name, const std::
                      "INPUT OUTPUT, or the inputs with --output-dir; " +
                          Listed(ReadTitles(), " or ") + ", written as the output's extension (" +
                          Listed(WrittenExtensions(), ", ") + ") says, else as the input" +
-                         Aside(ReadOnlyNote()) +
+                         Aside(DefaultFormatNote()) +
                          ". - as INPUT reads standard input, - as OUTPUT writes standard output "
                          "(never a terminal)")
         ->required()

@@ -67,6 +67,24 @@ std::string ReadOnlyNote() {
            " read only, written as " + std::string(formats::FormatWrittenFor(*readOnly).Title());
 }
 
+std::string DefaultFormatNote() {
+    formats::PictureHeaders lossy;
+    lossy.StoredLossily = true;
+    const std::string lossyNote =
+        "a picture stored lossily is written as " +
+        std::string(formats::FormatWrittenFor(*formats::Formats().front(), lossy).Title());
+    const std::string readOnly = ReadOnlyNote();
+    return readOnly.empty() ? lossyNote : readOnly + "; " + lossyNote;
+}
+
+std::string WrittenNamesChoice() {
+    std::string choice;
+    for (const std::string& name : WrittenNames()) {
+        choice += (choice.empty() ? "" : "|") + name;
+    }
+    return choice;
+}
+
 std::string FrameNamesExample() {
     std::vector<const formats::PictureFormat*> written;
     for (const formats::PictureFormat* format : formats::Formats()) {

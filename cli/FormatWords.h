@@ -23,6 +23,14 @@ std::vector<std::string> WrittenExtensions();
 // written as, or "" when every format read is written too.
 std::string ReadOnlyNote();
 
+// "JPEG is read only, written as PNG; a picture stored lossily is written as PNG": what the
+// program writes a picture as when the output's name asks for no format and the input's format is
+// not written, or would be written another way than the file was.
+std::string DefaultFormatNote();
+
+// "bmp|png": every format written, as --format shows what it takes.
+std::string WrittenNamesChoice();
+
 // "frame_000000.bmp, frame_000001.bmp, ... (or .png)": the frames' names in the first format
 // written, then the other formats' endings.
 std::string FrameNamesExample();

@@ -48,7 +48,7 @@ void WriteFrames(const std::string& input, const std::string& folder, std::uint6
                  ProgressBar& progress, std::ostream& err) {
     formats::PictureFile file = formats::ReadPictureFile(input);
     const formats::PictureFormat& frameFormat =
-        format != nullptr ? *format : formats::FormatWrittenFor(*file.Format);
+        format != nullptr ? *format : formats::FormatWrittenFor(*file.Format, file.Headers);
     const std::uint32_t width = file.Width();
     const std::uint32_t height = file.Height();
     formats::MovingPicture picture(std::move(file), frameFormat);

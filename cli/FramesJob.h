@@ -21,9 +21,9 @@ std::uint64_t FrameCount(std::uint64_t count, std::uint64_t every);
 // 2 * every, ... steps of the map with `key`, no further than `count` steps, reporting each frame
 // to `progress`.
 // The frames are in `format`, or when it is null in the input's own format (PNG for a format the
-// program only reads); a format that cannot hold the picture exactly is refused before anything
-// is written. What the conversion into it leaves out is told on `err` once, before the first
-// frame (WarnOfLosses).
+// program only reads, or a file stored lossily); a format that cannot hold the picture exactly is
+// refused before anything is written. What the conversion into it leaves out is told on `err` once,
+// before the first frame (WarnOfLosses).
 void WriteFrames(const std::string& input, const std::string& folder, std::uint64_t count,
                  std::uint64_t every, engine::ShearKey key, const formats::PictureFormat* format,
                  ProgressBar& progress, std::ostream& err);

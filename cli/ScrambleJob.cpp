@@ -15,10 +15,10 @@ namespace cli {
 
 namespace {
 
-// ".png": the ending of the files a picture of `inputFormat` is written in by default.
-std::string DefaultEnding(const formats::PictureFormat& inputFormat) {
+// ".png": the ending of the files of `format`.
+std::string EndingOf(const formats::PictureFormat& format) {
     std::string ending(".");
-    ending += formats::FormatWrittenFor(inputFormat).Extensions().front();
+    ending += format.Extensions().front();
     return ending;
 }
 
@@ -31,7 +31,7 @@ void CheckOutputFormat(const std::string& output) {
     }
     if (const std::string why = formats::WhyNotWritten(*named); !why.empty()) {
         throw EInvalidGraphic("Cannot write " + output + ": " + why + ". Name the output " +
-                              DefaultEnding(*named) + ".");
+                              EndingOf(formats::FormatWrittenFor(*named)) + ".");
     }
 }
 
@@ -42,20 +42,21 @@ formats::PictureFile ReadInput(const std::string& input) {
 
 // The pair's format, else the output's extension's, else the input's (standard output has none).
 const formats::PictureFormat& FormatWritten(const FilePair& pair,
-                                            const formats::PictureFormat& inputFormat) {
+                                            const formats::PictureFile& input) {
     if (pair.Format != nullptr) {
         return *pair.Format;
     }
-    return IsStandardStream(pair.Output) ? formats::FormatWrittenFor(inputFormat)
-                                         : formats::FormatForName(pair.Output, inputFormat);
+    return IsStandardStream(pair.Output)
+               ? formats::FormatWrittenFor(*input.Format, input.Headers)
+               : formats::FormatForName(pair.Output, *input.Format, input.Headers);
 }
 
-// What leaves the format to the input's, which holds every pixel.
-std::string WayToKeepEveryPixel(const FilePair& pair, const formats::PictureFormat& inputFormat) {
+// What leaves the format to the one the input is written in by default, which holds every pixel.
+std::string WayToKeepEveryPixel(const FilePair& pair, const formats::PictureFormat& byDefault) {
     if (pair.Format != nullptr) {
         return "Leave out --format to keep every pixel.";
     }
-    return "Name it " + DefaultEnding(inputFormat) + " to keep every pixel.";
+    return "Name it " + EndingOf(byDefault) + " to keep every pixel.";
 }
 
 }  // namespace
@@ -68,15 +69,15 @@ std::vector<std::string> ScrambleFile(const FilePair& pair, const MoveRequest& r
         files::CheckOutputFile(pair.Output);  // a folder or FIFO is refused before the long part
     }
     formats::PictureFile file = ReadInput(pair.Input);
-    const formats::PictureFormat& inputFormat = *file.Format;
-    const formats::PictureFormat& format = FormatWritten(pair, inputFormat);
+    const formats::PictureFormat& byDefault = formats::FormatWrittenFor(*file.Format, file.Headers);
+    const formats::PictureFormat& format = FormatWritten(pair, file);
     const std::uint32_t width = file.Width();
     const std::uint32_t height = file.Height();
     formats::MovingPicture picture(std::move(file), format);
     if (const std::string& why = picture.WhyNotHeld(); !why.empty()) {
         throw EInvalidGraphic("Cannot write " + OutputTitle(pair.Output) + " as " +
                               std::string(format.Title()) + ": " + why + ". " +
-                              WayToKeepEveryPixel(pair, inputFormat));
+                              WayToKeepEveryPixel(pair, byDefault));
     }
     const engine::ShearPermutation permutation(width, height, request.Key, request.Count,
                                                request.Way == Direction::Forward

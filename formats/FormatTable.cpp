@@ -7,6 +7,7 @@
 #include "formats/bmp/BmpFormat.h"
 #include "formats/jpeg/JpegFormat.h"
 #include "formats/png/PngFormat.h"
+#include "formats/webp/WebpFormat.h"
 #include "support/Exceptions.h"
 
 namespace formats {
@@ -17,19 +18,21 @@ std::span<const PictureFormat* const> Formats() {
         &BmpFormat(),
         &PngFormat(),
         &JpegFormat(),
+        &WebpFormat(),
     });
     return formats;
 }
 
 namespace {
 
-// The format a picture is written in when its own is one the program only reads and the
-// output's name asks for none: PNG holds every picture the exchange form can.
-const PictureFormat& FormatForReadOnlyInputs() {
+// The format a picture is written in when its own is one the program only reads, or would write
+// another way than the file was stored, and the output's name asks for none: PNG holds every
+// picture the exchange form can.
+const PictureFormat& FormatForOtherInputs() {
     return PngFormat();
 }
 
-// "This is neither a BMP, a PNG nor a JPEG file."
+// "This is neither a BMP, a PNG, a JPEG nor a WebP file."
 std::string NoFormatKnows() {
     const auto formats = Formats();
     std::string titles;
@@ -72,12 +75,18 @@ const PictureFormat* FormatOfExtension(const std::string& fileName) {
 }
 
 const PictureFormat& FormatWrittenFor(const PictureFormat& inputFormat) {
-    return inputFormat.Writes() ? inputFormat : FormatForReadOnlyInputs();
+    return inputFormat.Writes() ? inputFormat : FormatForOtherInputs();
 }
 
-const PictureFormat& FormatForName(const std::string& fileName, const PictureFormat& inputFormat) {
+const PictureFormat& FormatWrittenFor(const PictureFormat& inputFormat,
+                                      const PictureHeaders& headers) {
+    return headers.StoredLossily ? FormatForOtherInputs() : FormatWrittenFor(inputFormat);
+}
+
+const PictureFormat& FormatForName(const std::string& fileName, const PictureFormat& inputFormat,
+                                   const PictureHeaders& headers) {
     const PictureFormat* named = FormatOfExtension(fileName);
-    return named != nullptr ? *named : FormatWrittenFor(inputFormat);
+    return named != nullptr ? *named : FormatWrittenFor(inputFormat, headers);
 }
 
 std::size_t MostHeadersBytes() {

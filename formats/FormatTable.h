@@ -16,8 +16,8 @@ namespace formats {
 std::span<const PictureFormat* const> Formats();
 
 // The format of a file, told by its first bytes, never by its name: a PNG saved as picture.bmp
-// is still read as PNG. Throws EInvalidGraphic ("This is neither a BMP, a PNG nor a JPEG file.")
-// when no entry knows them.
+// is still read as PNG. Throws EInvalidGraphic ("This is neither a BMP, a PNG, a JPEG nor a WebP
+// file.") when no entry knows them.
 const PictureFormat& FormatOfContent(std::span<const std::uint8_t> fileStart);
 
 // The entry called `name` ("png"), or nullptr.
@@ -31,9 +31,15 @@ const PictureFormat* FormatOfExtension(const std::string& fileName);
 // own, or PNG for a format the program only reads (JPEG).
 const PictureFormat& FormatWrittenFor(const PictureFormat& inputFormat);
 
+// The same for a file whose headers are read: PNG as well when they say it was stored lossily
+// (a lossy WebP), which its own format would write lossless.
+const PictureFormat& FormatWrittenFor(const PictureFormat& inputFormat,
+                                      const PictureHeaders& headers);
+
 // The format to write `fileName` in: the entry whose extension it has (which may be one the
-// program does not write: the caller refuses it), else FormatWrittenFor(inputFormat).
-const PictureFormat& FormatForName(const std::string& fileName, const PictureFormat& inputFormat);
+// program does not write: the caller refuses it), else FormatWrittenFor(inputFormat, headers).
+const PictureFormat& FormatForName(const std::string& fileName, const PictureFormat& inputFormat,
+                                   const PictureHeaders& headers);
 
 // The most bytes any entry reads first (HeadersBytes): enough of a file's start to tell its
 // format and, but for headers further on (HeadersBytesOf), to judge it.

@@ -28,6 +28,10 @@ struct PictureHeaders {
     // The headers as the format's reader holds them, handed back to it so that decoding does not
     // read them again.
     std::any Parsed;
+    // The file's own coding lost detail (a lossy WebP): the format writes such pictures another
+    // way (lossless), so the file is not written in its own format unless the output's name asks
+    // for it (FormatWrittenFor).
+    bool StoredLossily = false;
 };
 
 // One picture file format: everything the program asks of a format, answered by its own entry

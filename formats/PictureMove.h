@@ -7,6 +7,7 @@
 #include "formats/bmp/BmpImage.h"
 #include "formats/jpeg/JpegImage.h"
 #include "formats/png/PngImage.h"
+#include "formats/webp/WebpImage.h"
 
 namespace formats {
 
@@ -25,6 +26,10 @@ void MovePixels(png::Image& image, const engine::ShearPermutation& permutation,
 
 // The same for a JPEG picture, whose pixels, 1 or 3 bytes each, move as a PNG picture's do.
 void MovePixels(jpeg::Image& image, const engine::ShearPermutation& permutation,
+                unsigned threads = 1);
+
+// The same for a WebP picture, whose pixels, 3 or 4 bytes each, move as a PNG picture's do.
+void MovePixels(webp::Image& image, const engine::ShearPermutation& permutation,
                 unsigned threads = 1);
 
 }  // namespace formats

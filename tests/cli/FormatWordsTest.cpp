@@ -22,11 +22,14 @@ TEST(FormatWords, ListsJoinTheLastWordApart) {
 }
 
 TEST(FormatWords, TheTableGivesTheWordsTheHelpAlwaysShowed) {
-    EXPECT_EQ(Listed(ReadTitles(), " or "), "BMP, PNG or JPEG");
-    EXPECT_EQ(Listed(WrittenNames(), "|"), "bmp|png");
-    EXPECT_EQ(Listed(WrittenExtensions(), ", "), ".bmp, .png");
-    EXPECT_EQ(FrameNamesExample(), "frame_000000.bmp, frame_000001.bmp, ... (or .png)");
+    EXPECT_EQ(Listed(ReadTitles(), " or "), "BMP, PNG, JPEG or WebP");
+    EXPECT_EQ(Listed(WrittenNames(), " or "), "bmp, png or webp");
+    EXPECT_EQ(WrittenNamesChoice(), "bmp|png|webp");
+    EXPECT_EQ(Listed(WrittenExtensions(), ", "), ".bmp, .png, .webp");
+    EXPECT_EQ(FrameNamesExample(), "frame_000000.bmp, frame_000001.bmp, ... (or .png or .webp)");
     EXPECT_EQ(ReadOnlyNote(), "JPEG is read only, written as PNG");
+    EXPECT_EQ(DefaultFormatNote(),
+              "JPEG is read only, written as PNG; a picture stored lossily is written as PNG");
 }
 
 TEST(FrameFileName, HasSixDigitsAtLeastAndTheFormatsName) {

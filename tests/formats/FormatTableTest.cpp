@@ -16,6 +16,7 @@
 #include "formats/bmp/BmpImage.h"
 #include "formats/jpeg/JpegFormat.h"
 #include "formats/png/PngFormat.h"
+#include "formats/webp/WebpFormat.h"
 #include "support/Exceptions.h"
 #include "tests/bmp/BmpTestFiles.h"
 #include "tests/support/FileBytes.h"
@@ -57,6 +58,9 @@ std::vector<Fixture> Fixtures() {
     }
     for (const std::string& name : FilesIn(TORVELLE_TEST_DATA "/jpeg", ".jpg")) {
         fixtures.push_back({name, "jpeg"});
+    }
+    for (const std::string& name : FilesIn(TORVELLE_TEST_DATA "/webp", ".webp")) {
+        fixtures.push_back({name, "webp"});
     }
     return fixtures;
 }
@@ -105,13 +109,15 @@ TEST(FormatTable, ContentNoEntryKnowsIsRefusedWithTheFormatsNamed) {
         {0x89, 'P', 'N', 'G'},  // cut inside the signature
         {0xFF, 0xD8},           // a JPEG start-of-image marker with nothing after it
         {0xFF, 0xD9, 0xFF, 0xE0},
+        {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'E', 'B'},  // cut inside the RIFF header
+        {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'},
     };
     for (const auto& bytes : strangers) {
         try {
             FormatOfContent(bytes);
             ADD_FAILURE() << "taken: " << bytes.size() << " bytes";
         } catch (const EInvalidGraphic& error) {
-            EXPECT_STREQ(error.what(), "This is neither a BMP, a PNG nor a JPEG file.");
+            EXPECT_STREQ(error.what(), "This is neither a BMP, a PNG, a JPEG nor a WebP file.");
         }
     }
 }
@@ -120,16 +126,19 @@ struct NameCase {
     const char* FileName;
     const char* Input;     // the input's format
     const char* Expected;  // the format written
+    bool Lossy = false;    // the input's headers say it was stored lossily
 };
 
 class FormatForOutputName : public ::testing::TestWithParam<NameCase> {};
 
 // A name may ask for a format that is never written (the caller refuses it); with no extension
-// of a format, a format that is only read gives way to PNG.
+// of a format, a format that is only read, or a file stored lossily, gives way to PNG.
 TEST_P(FormatForOutputName, ExtensionPicksTheEntryElseTheInputsFormatStays) {
     const PictureFormat* input = FormatNamed(GetParam().Input);
     ASSERT_NE(input, nullptr);
-    EXPECT_EQ(FormatForName(GetParam().FileName, *input).Name(), GetParam().Expected);
+    PictureHeaders headers;
+    headers.StoredLossily = GetParam().Lossy;
+    EXPECT_EQ(FormatForName(GetParam().FileName, *input, headers).Name(), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,14 +152,19 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"out", "jpeg", "png"}, NameCase{"out.txt", "jpeg", "png"},
                       NameCase{"out.bmp", "jpeg", "bmp"}, NameCase{"out.png", "jpeg", "png"},
                       NameCase{"out.tiff", "bmp", "bmp"}, NameCase{"out.png.txt", "bmp", "bmp"},
-                      NameCase{"out.", "png", "png"}, NameCase{"folder.png/out", "bmp", "bmp"}),
+                      NameCase{"out.", "png", "png"}, NameCase{"folder.png/out", "bmp", "bmp"},
+                      NameCase{"out", "webp", "webp"}, NameCase{"OUT.WEBP", "bmp", "webp"},
+                      NameCase{"out.png", "webp", "png"}, NameCase{"out", "webp", "png", true},
+                      NameCase{"out.dat", "webp", "png", true},
+                      NameCase{"out.webp", "webp", "webp", true},
+                      NameCase{"out.bmp", "webp", "bmp", true}),
     [](const auto& info) {
         return std::to_string(info.index) + "_" + info.param.Input + "_" +
                bmp::testing::CaseName(info.param.FileName);
     });
 
 TEST(FormatTable, EveryEntryIsFoundByItsNameAlone) {
-    ASSERT_EQ(Formats().size(), 3u);
+    ASSERT_EQ(Formats().size(), 4u);
     for (const PictureFormat* format : Formats()) {
         EXPECT_EQ(FormatNamed(format->Name()), format);
         EXPECT_GE(MostHeadersBytes(), format->HeadersBytes());
@@ -158,7 +172,8 @@ TEST(FormatTable, EveryEntryIsFoundByItsNameAlone) {
     EXPECT_EQ(FormatNamed("bmp"), &BmpFormat());
     EXPECT_EQ(FormatNamed("png"), &PngFormat());
     EXPECT_EQ(FormatNamed("jpeg"), &JpegFormat());
-    for (const char* unknown : {"", "PNG", "jpg", "bm"}) {
+    EXPECT_EQ(FormatNamed("webp"), &WebpFormat());
+    for (const char* unknown : {"", "PNG", "jpg", "bm", "WebP"}) {
         EXPECT_EQ(FormatNamed(unknown), nullptr) << unknown;
     }
 }
@@ -181,6 +196,7 @@ TEST(FormatTable, NamesTitlesAndExtensionsAreDistinct) {
     EXPECT_EQ(BmpFormat().Title(), "BMP");
     EXPECT_EQ(PngFormat().Title(), "PNG");
     EXPECT_EQ(JpegFormat().Title(), "JPEG");
+    EXPECT_EQ(WebpFormat().Title(), "WebP");
 }
 
 // Every shape of the exchange form: what a format given a read-only format's pictures must hold.
@@ -215,6 +231,21 @@ TEST(FormatTable, AFormatOnlyReadGivesWayToOneThatWritesEveryShape) {
     }
     EXPECT_FALSE(JpegFormat().Writes());
     EXPECT_EQ(&FormatWrittenFor(JpegFormat()), &PngFormat());
+}
+
+// What the headers say of the coding decides: a lossy WebP is written as PNG by default, a
+// lossless one as WebP, and the formats that do not say keep theirs.
+TEST(FormatTable, AFileStoredLossilyGivesWayToPng) {
+    for (const auto& [name, written] :
+         {std::pair{"webp/pillow-lossy.webp", "png"},
+          std::pair{"webp/cwebp-lossy-alpha.webp", "png"},
+          std::pair{"webp/pillow-lossless.webp", "webp"}, std::pair{"webp/pillow-icc.webp", "webp"},
+          std::pair{"png/rgb8-15.png", "png"}, std::pair{"jpeg/pillow-420.jpg", "png"}}) {
+        const PictureFile file = ReadPictureFile(std::string(TORVELLE_TEST_DATA "/") + name);
+        EXPECT_EQ(FormatWrittenFor(*file.Format, file.Headers).Name(), written) << name;
+    }
+    const PictureFile bmp = ReadPictureFile((bmp::testing::DataDir() / "good/rgb24.bmp").string());
+    EXPECT_EQ(&FormatWrittenFor(*bmp.Format, bmp.Headers), &BmpFormat());
 }
 
 }  // namespace

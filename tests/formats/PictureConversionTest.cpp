@@ -18,6 +18,8 @@
 #include "formats/jpeg/JpegFormat.h"
 #include "formats/png/PngFormat.h"
 #include "formats/png/PngImage.h"
+#include "formats/webp/WebpFormat.h"
+#include "formats/webp/WebpImage.h"
 #include "support/Exceptions.h"
 #include "tests/bmp/BmpBuilder.h"
 #include "tests/bmp/BmpTestFiles.h"
@@ -63,6 +65,14 @@ std::vector<std::uint8_t> JpegFixture(const std::string& name) {
     return ReadBytes(kJpegs / name);
 }
 
+const fs::path kWebps = TORVELLE_TEST_DATA "/webp";
+
+std::vector<std::uint8_t> WebpFixture(const std::string& name) {
+    return ReadBytes(kWebps / name);
+}
+
+const std::string kWebpHolds = "a WebP file holds only 8-bit RGB or RGBA samples";
+
 struct RefusalCase {
     const char* Name;
     std::vector<std::uint8_t> File;
@@ -89,6 +99,24 @@ std::vector<RefusalCase> RefusalCases() {
         {"JpegStaysJpeg", JpegFixture("pillow-420.jpg"), &JpegFormat(), kNoJpeg},
         {"PngToJpeg", PngFixture("rgb8-15.png"), &JpegFormat(), kNoJpeg},
         {"BmpToJpeg", WideMaskBmp(), &JpegFormat(), kNoJpeg},
+        {"Gray8ToWebp", PngFixture("gray8-12.png"), &WebpFormat(),
+         "it is gray, and " + kWebpHolds + ": it would come back in colour"},
+        {"GrayAlphaToWebp", PngFixture("graya8-14.png"), &WebpFormat(),
+         "it is gray, and " + kWebpHolds + ": it would come back in colour"},
+        {"GrayJpegToWebp", JpegFixture("pillow-gray.jpg"), &WebpFormat(),
+         "it is gray, and " + kWebpHolds + ": it would come back in colour"},
+        {"PaletteToWebp", PngFixture("pal8-21.png"), &WebpFormat(),
+         "its colours are a palette's, and " + kWebpHolds +
+             ": it would come back without its palette"},
+        {"Rgba16ToWebp", PngFixture("rgba16-5.png"), &WebpFormat(),
+         "its samples have 16 bits, and " + kWebpHolds},
+        {"WideMaskToWebp", WideMaskBmp(), &WebpFormat(),
+         "its samples have 20 bits, and " + kWebpHolds},
+        {"Rgba8ToWebp", PngFixture("rgba8-17.png"), &WebpFormat(), ""},
+        {"JpegToWebp", JpegFixture("pillow-420.jpg"), &WebpFormat(), ""},
+        {"LossyWebpStaysWebp", WebpFixture("pillow-lossy.webp"), &WebpFormat(), ""},
+        {"WebpToBmp", WebpFixture("cwebp-lossy-alpha.webp"), &BmpFormat(), ""},
+        {"WebpToJpeg", WebpFixture("pillow-lossless.webp"), &JpegFormat(), kNoJpeg},
     };
 }
 
@@ -120,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Refusal, ::testing::ValuesIn(RefusalCases()),
 std::vector<std::string> PictureFixtures() {
     std::vector<std::string> paths;
     for (const fs::path& folder :
-         {fs::path(TORVELLE_TEST_DATA "/png"), kJpegs, fs::path(TORVELLE_TEST_DATA "/cli"),
+         {fs::path(TORVELLE_TEST_DATA "/png"), kJpegs, kWebps, fs::path(TORVELLE_TEST_DATA "/cli"),
           fs::path(TORVELLE_TEST_DATA "/cli/shapes"), fs::path(TORVELLE_TEST_DATA "/cli/colour"),
           bmp::testing::DataDir() / "good"}) {
         for (const auto& entry : fs::directory_iterator(folder)) {
@@ -215,6 +243,115 @@ TEST(JpegConversion, GrayStaysGray) {
     EXPECT_EQ(written.Colour, png::ColourType::Gray);
     EXPECT_TRUE(written.Pixels == ReadNetpbm(kJpegs / "pillow-gray.pgm").Samples);
     EXPECT_FALSE(written.Physical.has_value());
+}
+
+// A WebP picture written as PNG is the picture Pillow decodes, alpha and profile with it; its
+// EXIF and XMP are told as left behind.
+TEST(WebpConversion, WritesAsPngThePixelsPillowDecodesAndTheProfile) {
+    Conversion converted =
+        ConvertTo(LoadPicture((kWebps / "webpmux-icc-exif-xmp.webp").string()), PngFormat());
+    EXPECT_EQ(converted.Losses, std::vector<std::string>{
+                                    "the WebP's EXIF and XMP chunks: PNG has no place for them"});
+    const png::Image written = png::Decode(converted.Picture->Encode());
+    const png::Image pillow = png::Decode(ReadBytes(kWebps / "webpmux-icc-exif-xmp.png"));
+    EXPECT_EQ(written.Colour, png::ColourType::Rgba);
+    EXPECT_TRUE(written.Pixels == pillow.Pixels);
+    ASSERT_TRUE(written.Icc.has_value());
+    EXPECT_TRUE(written.Icc->Profile == ReadBytes(kJpegs / "lcms-srgb.icc"));
+}
+
+// A colour key becomes alpha: the pixels of the key's colour, and only they, are transparent.
+TEST(WebpConversion, APngColourKeyBecomesAlpha) {
+    const png::Image source = png::Decode(PngFixture("rgb8-trns-6.png"));
+    ASSERT_TRUE(source.Transparent.has_value());
+    const webp::Image written = webp::Decode(
+        ConvertTo(LoadPicture((fs::path(TORVELLE_TEST_DATA "/png") / "rgb8-trns-6.png").string()),
+                  WebpFormat())
+            .Picture->Encode());
+    ASSERT_TRUE(written.HasAlpha);
+    ASSERT_EQ(written.Pixels.size(), source.Pixels.size() / 3 * 4);
+    int hidden = 0;
+    for (std::size_t pixel = 0; pixel < source.Pixels.size() / 3; ++pixel) {
+        const std::uint8_t* rgb = &source.Pixels[pixel * 3];
+        const std::uint8_t* rgba = &written.Pixels[pixel * 4];
+        const bool key = rgb[0] == source.Transparent->Red && rgb[1] == source.Transparent->Green &&
+                         rgb[2] == source.Transparent->Blue;
+        EXPECT_TRUE(std::equal(rgb, rgb + 3, rgba)) << pixel;
+        EXPECT_EQ(rgba[3], key ? 0 : 255) << pixel;
+        hidden += key ? 1 : 0;
+    }
+    EXPECT_GT(hidden, 0);
+}
+
+struct WebpLossCase {
+    const char* Name;
+    ExchangePicture Picture;
+    std::vector<std::string> Losses;
+};
+
+void PrintTo(const WebpLossCase& loss, std::ostream* out) {
+    *out << loss.Name;
+}
+
+ExchangePicture WithColour(ColourDescription colour,
+                           std::optional<PixelsPerMetre> resolution = std::nullopt) {
+    ExchangePicture picture;
+    picture.Colour = std::move(colour);
+    picture.Resolution = resolution;
+    return picture;
+}
+
+std::vector<WebpLossCase> WebpLossCases() {
+    const std::vector<std::uint8_t> profile = {1, 2, 3};
+    ColourDescription srgb;
+    srgb.Srgb = true;
+    srgb.Gamma = 0.45455;
+    ColourDescription srgbAndProfile = srgb;
+    srgbAndProfile.IccProfile = profile;
+    ColourDescription calibrated;
+    calibrated.Gamma = 0.5;
+    calibrated.Chromaticities = Primaries{{0.3127, 0.329}, {0.64, 0.33}, {0.3, 0.6}, {0.15, 0.06}};
+    ColourDescription profiled = calibrated;
+    profiled.IccProfile = profile;
+    return {
+        {"Nothing", WithColour({}), {}},
+        {"Profile", WithColour(profiled), {}},
+        {"Srgb", WithColour(srgb), {"the PNG's sRGB colour space: WebP holds an ICC profile only"}},
+        {"SrgbBesideAProfile",
+         WithColour(srgbAndProfile),
+         {"the PNG's sRGB colour space: WebP holds one colour space, and keeps the ICC profile"}},
+        {"GammaAndChromaticities",
+         WithColour(calibrated),
+         {"the PNG's gamma of 0.5: WebP holds an ICC profile only",
+          "the PNG's chromaticities: WebP holds an ICC profile only"}},
+        {"Resolution",
+         WithColour({}, PixelsPerMetre{2835, 5670}),
+         {"the PNG's resolution (2835 x 5670 pixels per metre): WebP has no place for it"}},
+    };
+}
+
+class WebpLosses : public ::testing::TestWithParam<WebpLossCase> {};
+
+TEST_P(WebpLosses, NameWhatAWebpFileHasNoPlaceFor) {
+    EXPECT_EQ(WebpFormat().LeftOutOf(GetParam().Picture, "PNG"), GetParam().Losses);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WebpLosses, ::testing::ValuesIn(WebpLossCases()),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(WebpConversion, APictureWiderThanAWebpFileHoldsIsRefused) {
+    ExchangePicture wide;
+    wide.Width = 16384;
+    wide.Height = 1;
+    wide.Samples.assign(16384 * 3, 0);
+    try {
+        WebpFormat().FromExchange(std::move(wide));
+        ADD_FAILURE() << "taken";
+    } catch (const EInvalidGraphic& error) {
+        EXPECT_STREQ(error.what(),
+                     "Cannot write the picture as WebP: it is 16384 x 1 pixels, and a WebP file "
+                     "holds at most 16383 pixels a side.");
+    }
 }
 
 }  // namespace
