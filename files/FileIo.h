@@ -63,7 +63,8 @@ void WriteStandardOutput(std::span<const std::uint8_t> bytes);
 //   old file or the whole new one, never a part. Owner, group and permission bits carry over.
 // - Where a rename would change what a plain overwrite keeps (a file with other hard links, a
 //   folder the user cannot write to, an owner or group that cannot be given to a new file), the
-//   file is overwritten in place, with the space reserved first.
+//   file is overwritten in place, with the space reserved first, a whole copy of the new content
+//   kept meanwhile (RecoveryCopy) and the file locked against other saves of it.
 // - A file the user may not write is refused, as a plain overwrite would refuse it.
 // - Set-user-id and set-group-id never stay on the written file.
 // - An interrupt (SIGINT, SIGTERM, SIGHUP) leaves no temporary file, and a write past the
