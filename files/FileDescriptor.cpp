@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "files/SaveFailure.h"
@@ -47,6 +48,15 @@ void WriteAllAt(int fd, std::span<const std::uint8_t> bytes, off_t offset) {
             FailWithErrno();
         }
         done += static_cast<std::size_t>(wrote);
+    }
+}
+
+void WriteAllInPieces(int fd, std::span<const std::uint8_t> bytes, SaveStep afterEachPiece) {
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    for (std::size_t done = 0; done < bytes.size(); done += kPiece) {
+        WriteAllAt(fd, bytes.subspan(done, std::min(kPiece, bytes.size() - done)),
+                   static_cast<off_t>(done));
+        ReachSaveStep(afterEachPiece);
     }
 }
 

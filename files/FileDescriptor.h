@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "files/SaveSteps.h"
+
 namespace files {
 
 // An open file descriptor, closed when it goes out of scope.
@@ -29,6 +31,10 @@ class FileDescriptor {
 
 // Writes all of `bytes` from `offset` on, going on after interruptions; throws SaveFailure.
 void WriteAllAt(int fd, std::span<const std::uint8_t> bytes, off_t offset);
+
+// WriteAllAt from offset 0 a piece at a time, reaching `afterEachPiece` after each, so that a test
+// can stop a save part way through its content.
+void WriteAllInPieces(int fd, std::span<const std::uint8_t> bytes, SaveStep afterEachPiece);
 
 // Flushes the file's content and size to the disk; throws SaveFailure.
 void SyncFile(int fd);

@@ -57,13 +57,14 @@ void WriteStandardOutput(std::span<const std::uint8_t> bytes);
 // - Only a regular file is written: a folder, FIFO, device or socket, or a link to one, is
 //   refused and left as it was.
 // - A symbolic link is written through, whether or not its target exists yet: the link stays
-//   and its target gets the content (is created when missing).
+//   and the file at the end of its chain gets the content, by the rules below, in its own folder.
 // - A new file, or a file that a rename can replace without losing anything, gets a temporary
 //   file in the same folder that takes the name in one step once complete: the name shows the
 //   old file or the whole new one, never a part. Owner, group and permission bits carry over.
 // - Where a rename would change what a plain overwrite keeps (a file with other hard links, a
-//   folder the user cannot write to, an owner or group that cannot be given to a new file, a
-//   link), the file is overwritten in place, with the space reserved first.
+//   folder the user cannot write to, an owner or group that cannot be given to a new file), the
+//   file is overwritten in place, with the space reserved first, a whole copy of the new content
+//   kept meanwhile (RecoveryCopy) and the file locked against other saves of it.
 // - A file the user may not write is refused, as a plain overwrite would refuse it.
 // - Set-user-id and set-group-id never stay on the written file.
 // - An interrupt (SIGINT, SIGTERM, SIGHUP) leaves no temporary file, and a write past the

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "files/FileKind.h"
+#include "files/LinkChain.h"
 #include "files/SaveFailure.h"
 
 namespace files {
@@ -38,19 +39,8 @@ bool FolderIsWritable(const std::string& folder) {
     return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-void InspectLink(OutputTarget& target) {
-    target.ThroughLink = true;
-    target.Way = OutputWay::InPlace;
-    if (::stat(target.FileName.c_str(), &target.Existing) == 0) {
-        RequireRegularFile(target.Existing, true);
-        target.Exists = true;
-    } else if (errno != ENOENT) {
-        FailWithErrno();  // a loop of links, a folder on the way that cannot be searched, ...
-    }
-}
-
 void InspectExistingFile(OutputTarget& target) {
-    RequireRegularFile(target.Existing, false);
+    RequireRegularFile(target.Existing, target.ThroughLink);
     RequireWritable(target.FileName);
     target.Exists = true;
     // Another name of the same file would keep the old content after a rename; a folder the user
@@ -60,6 +50,13 @@ void InspectExistingFile(OutputTarget& target) {
     }
 }
 
+void SetNames(OutputTarget& target, const std::string& fileName) {
+    target.FileName = fileName;
+    const std::filesystem::path path(fileName);
+    target.FolderPath = path.has_parent_path() ? path.parent_path().string() : std::string(".");
+    target.Name = path.filename().string();
+}
+
 }  // namespace
 
 OutputTarget InspectOutput(const std::string& fileName) {
@@ -67,12 +64,13 @@ OutputTarget InspectOutput(const std::string& fileName) {
         throw SaveFailure{"no file name was given"};
     }
     OutputTarget target;
-    target.FileName = fileName;
-    const std::filesystem::path path(fileName);
-    target.FolderPath = path.has_parent_path() ? path.parent_path().string() : std::string(".");
-    target.Name = path.filename().string();
+    // A link stays as the user made it: the file at the end of its chain is the output, written
+    // by the same rules as a file named directly, in that file's own folder.
+    const std::string written = FileAtEndOfLinks(fileName);
+    target.ThroughLink = written != fileName;
+    SetNames(target, written);
 
-    if (::lstat(fileName.c_str(), &target.Existing) != 0) {
+    if (::lstat(written.c_str(), &target.Existing) != 0) {
         if (errno != ENOENT) {
             FailWithErrno();
         }
@@ -81,11 +79,7 @@ OutputTarget InspectOutput(const std::string& fileName) {
         }
         return target;  // a new file
     }
-    if (S_ISLNK(target.Existing.st_mode)) {
-        InspectLink(target);
-    } else {
-        InspectExistingFile(target);
-    }
+    InspectExistingFile(target);
     return target;
 }
 

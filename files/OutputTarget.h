@@ -11,18 +11,18 @@ namespace files {
 // overwrite keeps, the file is overwritten in place instead, as careful editors do.
 enum class OutputWay {
     Rename,   // a new name, or a file whose every property the new one can take over
-    InPlace,  // a link, a file with other names, in a folder the user cannot write to, ...
+    InPlace,  // a file with other names, in a folder the user cannot write to, ...
 };
 
 struct OutputTarget {
-    std::string FileName;    // as given
-    std::string FolderPath;  // the folder the name is in ("." for a bare name)
-    std::string Name;        // the name within that folder
+    std::string FileName;    // the file written: the name as given, or behind a symbolic link
+                             // the file at the end of its chain (which the link keeps showing)
+    std::string FolderPath;  // the folder the file is in ("." for a bare name)
+    std::string Name;        // the file's name within that folder
     OutputWay Way = OutputWay::Rename;
-    bool Exists = false;       // a file has the name (behind a link: the link's target exists)
-    bool ThroughLink = false;  // the name is a symbolic link, which is written through, never
-                               // replaced, whether or not its target exists yet
-    struct stat Existing {};   // the existing file (the link's target behind a link)
+    bool Exists = false;       // the file exists (behind a link: the link's target exists)
+    bool ThroughLink = false;  // the name given is a symbolic link, which is never replaced
+    struct stat Existing {};   // the existing file
 };
 
 // Decides how `fileName` is written. Throws SaveFailure for a name a save must not write: a

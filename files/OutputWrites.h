@@ -17,10 +17,12 @@ namespace files {
 bool WriteByRename(const OutputTarget& target, std::span<const std::uint8_t> bytes,
                    TemporaryKind temporaryKind = TemporaryKind::Unnamed);
 
-// Overwrites the file the name leads to, keeping the file itself (its owner, links and other
-// names); behind a dangling link, creates the link's target. Space is reserved before anything
-// is overwritten and interrupts are held back during the write, so that a full disk, the
-// file-size limit or Ctrl+C leaves the old content. Set-user-id and set-group-id are cleared.
+// Overwrites the existing file in place, keeping the file itself (its owner and other names).
+// Space is reserved before anything is overwritten and interrupts are held back during the
+// write, so that a full disk, the file-size limit or Ctrl+C leaves the old content; a
+// RecoveryCopy of the new content is kept meanwhile, so that a crash leaves one whole picture;
+// an advisory lock on the file makes a second save of it wait. Set-user-id and set-group-id are
+// cleared.
 void WriteInPlace(const OutputTarget& target, std::span<const std::uint8_t> bytes);
 
 }  // namespace files

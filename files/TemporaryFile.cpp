@@ -1,6 +1,7 @@
 #include "files/TemporaryFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -84,8 +85,8 @@ TemporaryFile::~TemporaryFile() {
     }
 }
 
-void TemporaryFile::Write(std::span<const std::uint8_t> bytes) {
-    WriteAllAt(fd_.Get(), bytes, 0);
+void TemporaryFile::Write(std::span<const std::uint8_t> bytes, SaveStep afterEachPiece) {
+    WriteAllInPieces(fd_.Get(), bytes, afterEachPiece);
 }
 
 // The one moment an unnamed file is visible under a name other than the output's: held from
@@ -107,6 +108,7 @@ std::string TemporaryFile::LinkUnderTemporaryName() {
 
 void TemporaryFile::Publish(const std::string& name) {
     SyncFile(fd_.Get());
+    ReachSaveStep(SaveStep::TemporaryComplete);
     const InterruptsHeld held;
     if (kind_ == TemporaryKind::Unnamed) {
         name_ = LinkUnderTemporaryName();
@@ -119,6 +121,30 @@ void TemporaryFile::Publish(const std::string& name) {
         FailWithError(error);
     }
     name_.clear();
+    ReachSaveStep(SaveStep::Renamed);
+}
+
+bool TemporaryFile::PublishAsNew(const std::string& name) {
+    SyncFile(fd_.Get());
+    int linked = 0;
+    if (kind_ == TemporaryKind::Unnamed) {
+        const std::string procEntry = "/proc/self/fd/" + std::to_string(fd_.Get());
+        linked = ::linkat(AT_FDCWD, procEntry.c_str(), folderFd_, name.c_str(), AT_SYMLINK_FOLLOW);
+    } else {
+        linked = ::renameat2(folderFd_, name_.c_str(), folderFd_, name.c_str(), RENAME_NOREPLACE);
+        if (linked != 0 && errno == EINVAL) {  // a file system that cannot refuse to replace
+            linked = ::linkat(folderFd_, name_.c_str(), folderFd_, name.c_str(), 0);
+        } else if (linked == 0) {
+            name_.clear();
+        }
+    }
+    if (linked == 0) {
+        return true;
+    }
+    if (errno == EEXIST) {
+        return false;
+    }
+    FailWithErrno();
 }
 
 }  // namespace files

@@ -7,6 +7,7 @@
 
 #include "files/FileDescriptor.h"
 #include "files/SaveSignals.h"
+#include "files/SaveSteps.h"
 
 namespace files {
 
@@ -32,10 +33,14 @@ class TemporaryFile {
     TemporaryKind Kind() const { return kind_; }
     int Fd() const { return fd_.Get(); }
 
-    void Write(std::span<const std::uint8_t> bytes);
+    void Write(std::span<const std::uint8_t> bytes,
+               SaveStep afterEachPiece = SaveStep::TemporaryPieceWritten);
     // Flushes the content to the disk, then puts it under `name` in the folder, replacing what had
     // that name. Throws SaveFailure, leaving the name as it was.
     void Publish(const std::string& name);
+    // Flushes the content to the disk, then gives it `name` in the folder unless something has
+    // that name already: then returns false and changes nothing. Throws SaveFailure.
+    bool PublishAsNew(const std::string& name);
 
   private:
     void CreateNamed();

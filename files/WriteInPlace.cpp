@@ -1,30 +1,39 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <climits>
 #include <string>
 
 #include "files/FileDescriptor.h"
 #include "files/FileKind.h"
 #include "files/OutputWrites.h"
+#include "files/RecoveryCopy.h"
 #include "files/SaveFailure.h"
 #include "files/SaveSignals.h"
+#include "files/SaveSteps.h"
 
 namespace files {
 
 namespace {
 
 FileDescriptor OpenForOverwrite(const OutputTarget& target) {
-    int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC;
-    flags |= target.ThroughLink ? 0 : O_NOFOLLOW;
-    flags |= target.Exists ? 0 : O_CREAT;
-    FileDescriptor fd(::open(target.FileName.c_str(), flags, 0666));
+    FileDescriptor fd(
+        ::open(target.FileName.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd.IsOpen()) {
         FailWithErrno();
     }
     return fd;
+}
+
+// Two saves of one file at once (two batch commands, the window and a batch command) would mix
+// their pieces in place: the second waits until the first has written, flushed and removed its
+// recovery copy. A file system without such locks is written as before.
+void LockAgainstOtherSaves(int fd) {
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    ReachSaveStep(SaveStep::Locked);
 }
 
 struct stat StatusOf(int fd) {
@@ -70,49 +79,39 @@ void ReserveSpace(int fd, std::size_t newSize) {
 }
 
 void Overwrite(int fd, std::span<const std::uint8_t> bytes) {
-    const InterruptsHeld held;
-    WriteAllAt(fd, bytes, 0);
+    WriteAllInPieces(fd, bytes, SaveStep::OverwritePieceWritten);
     if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) {
         FailWithErrno();
     }
     SyncFile(fd);
-}
-
-// Takes back a file created behind a dangling link, found by its descriptor's path, unless
-// something else has taken that path since.
-void RemoveCreatedFile(int fd) {
-    char path[PATH_MAX];
-    const std::string procEntry = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t length = ::readlink(procEntry.c_str(), path, sizeof path - 1);
-    struct stat opened {};
-    struct stat named {};
-    if (length <= 0 || ::fstat(fd, &opened) != 0) {
-        return;
-    }
-    path[length] = '\0';
-    if (::lstat(path, &named) == 0 && named.st_dev == opened.st_dev &&
-        named.st_ino == opened.st_ino) {
-        ::unlink(path);
-    }
+    ReachSaveStep(SaveStep::Overwritten);
 }
 
 }  // namespace
 
 void WriteInPlace(const OutputTarget& target, std::span<const std::uint8_t> bytes) {
     FileDescriptor fd = OpenForOverwrite(target);
+    LockAgainstOtherSaves(fd.Get());
+    const struct stat status = StatusOf(fd.Get());
+    RequireWithinFileSizeLimit(bytes.size());
+    ReserveSpace(fd.Get(), bytes.size());
+    ClearSetIdBits(fd.Get(), status);
+    RecoveryCopy copy(target, status.st_mode & 0777, bytes);
+    // From the copy's name to its removal: an interrupt then waits, so that it cannot leave a
+    // half-written file, nor a copy where the file is whole.
+    const InterruptsHeld held;
+    copy.Keep();
     try {
-        const struct stat status = StatusOf(fd.Get());
-        RequireWithinFileSizeLimit(bytes.size());
-        ReserveSpace(fd.Get(), bytes.size());
-        ClearSetIdBits(fd.Get(), status);
         Overwrite(fd.Get(), bytes);
-        fd.Close();
-    } catch (const SaveFailure&) {
-        if (!target.Exists && fd.IsOpen()) {
-            RemoveCreatedFile(fd.Get());
-        }
-        throw;
+    } catch (const SaveFailure& failure) {
+        const std::string kept = copy.Path();
+        throw SaveFailure{kept.empty()
+                              ? failure.Reason
+                              : failure.Reason + " (the whole picture is in " + kept + ")"};
     }
+    // The lock goes with the descriptor: only once the copy is gone.
+    copy.Remove();
+    fd.Close();
 }
 
 }  // namespace files

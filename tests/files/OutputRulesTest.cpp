@@ -212,12 +212,15 @@ TEST(CheckOutputFile, RefusesWhatWriteOutputFileRefusesAndAcceptsTheRest) {
 
 // --- Links ---------------------------------------------------------------------------------
 
-// A link is written through, whether or not its target exists yet: the link stays a link and its
-// target, the file the user chose to keep the picture in, gets it.
+// A link is written through, whether or not its target exists yet: the link stays a link and the
+// file at the end of its chain, the file the user chose to keep the picture in, gets it. That file
+// is replaced by a rename in its own folder, as a file named directly would be, unless a rename
+// would lose something (another name of it): then it is overwritten in place.
 struct LinkCase {
     const char* Name;
-    const char* LinkTarget;       // as stored in link.bmp
-    const char* ExistingTarget;   // a file made before the save, or null
+    std::vector<std::pair<const char*, const char*>> Links;  // name, content; the first is given
+    const char* ExistingTarget;                              // a file made before the save, or null
+    const char* OtherName;                                   // a hard link to it, or null
     const char* ExpectedWritten;  // the file that must hold the new content
 };
 
@@ -227,34 +230,87 @@ void PrintTo(const LinkCase& c, std::ostream* out) {
 
 class WriteOutputFileThroughLink : public ::testing::TestWithParam<LinkCase> {};
 
-TEST_P(WriteOutputFileThroughLink, KeepsTheLinkAndWritesItsTarget) {
+TEST_P(WriteOutputFileThroughLink, KeepsTheLinksAndWritesTheFileAtTheirEnd) {
     ScratchFolder folder;
     fs::create_directory(folder.File("pictures"));
+    fs::create_directory(folder.File("links"));
     const LinkCase& c = GetParam();
     struct stat targetBefore {};
     if (c.ExistingTarget != nullptr) {
         WriteBytes(folder.File(c.ExistingTarget), OldContent);
+        ASSERT_EQ(::chmod(folder.File(c.ExistingTarget).c_str(), 0604), 0);
         targetBefore = StatusOf(folder.File(c.ExistingTarget));
     }
-    fs::create_symlink(c.LinkTarget, folder.File("link.bmp"));
+    if (c.OtherName != nullptr) {
+        fs::create_hard_link(folder.File(c.ExistingTarget), folder.File(c.OtherName));
+    }
+    // An absolute link's content is given from the scratch folder on.
+    const auto stored = [&](const std::string& content) {
+        return content.front() == '/' ? folder.Path().string() + content : content;
+    };
+    for (const auto& [name, content] : c.Links) {
+        fs::create_symlink(stored(content), folder.File(name));
+    }
+    const std::set<std::string> names = folder.Names();
 
-    WriteOutputFile(folder.File("link.bmp"), NewContent);
+    WriteOutputFile(folder.File(c.Links.front().first), NewContent);
 
-    EXPECT_EQ(fs::read_symlink(folder.File("link.bmp")), c.LinkTarget);
+    for (const auto& [name, content] : c.Links) {
+        EXPECT_EQ(fs::read_symlink(folder.File(name)), stored(content));
+    }
     EXPECT_EQ(ReadBytes(folder.File(c.ExpectedWritten)), NewContent);
     if (c.ExistingTarget != nullptr) {
-        // Overwritten in place, the target stays the same file with its other names.
-        EXPECT_EQ(StatusOf(folder.File(c.ExistingTarget)).st_ino, targetBefore.st_ino);
+        const struct stat after = StatusOf(folder.File(c.ExistingTarget));
+        EXPECT_EQ(after.st_mode & 07777, 0604u);
+        // In place only where another name must keep showing the file.
+        EXPECT_EQ(after.st_ino == targetBefore.st_ino, c.OtherName != nullptr);
     }
-    EXPECT_EQ(folder.Names(), (std::set<std::string>{"link.bmp", "pictures"}));
+    if (c.OtherName != nullptr) {
+        EXPECT_EQ(ReadBytes(folder.File(c.OtherName)), NewContent);
+    }
+    // Nothing left beside the links or the file.
+    EXPECT_EQ(folder.Names(), names);
+    std::set<std::string> pictures{fs::path(c.ExpectedWritten).filename().string()};
+    if (c.OtherName != nullptr) {
+        pictures.insert(fs::path(c.OtherName).filename().string());
+    }
+    std::set<std::string> written;
+    for (const auto& entry : fs::directory_iterator(folder.File("pictures"))) {
+        written.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(written, pictures);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WriteOutputFileThroughLink,
-                         ::testing::Values(LinkCase{"LiveLink", "pictures/real.bmp",
-                                                    "pictures/real.bmp", "pictures/real.bmp"},
-                                           LinkCase{"DanglingLink", "pictures/new.bmp", nullptr,
-                                                    "pictures/new.bmp"}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteOutputFileThroughLink,
+    ::testing::Values(LinkCase{"LiveLink",
+                               {{"link.bmp", "pictures/real.bmp"}},
+                               "pictures/real.bmp",
+                               nullptr,
+                               "pictures/real.bmp"},
+                      LinkCase{"DanglingLink",
+                               {{"link.bmp", "pictures/new.bmp"}},
+                               nullptr,
+                               nullptr,
+                               "pictures/new.bmp"},
+                      LinkCase{"AbsoluteLink",
+                               {{"link.bmp", "/pictures/real.bmp"}},
+                               "pictures/real.bmp",
+                               nullptr,
+                               "pictures/real.bmp"},
+                      // Each relative link is read from its own folder, not from the first link's.
+                      LinkCase{"ChainAcrossFolders",
+                               {{"link.bmp", "links/second.bmp"},
+                                {"links/second.bmp", "../pictures/real.bmp"}},
+                               "pictures/real.bmp",
+                               nullptr,
+                               "pictures/real.bmp"},
+                      LinkCase{"LinkToAHardLinkedFile",
+                               {{"link.bmp", "pictures/real.bmp"}},
+                               "pictures/real.bmp",
+                               "pictures/other.bmp",
+                               "pictures/real.bmp"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(WriteOutputFile, FollowsAChainOfLinksToTheFileAtItsEnd) {
     ScratchFolder folder;
@@ -265,6 +321,45 @@ TEST(WriteOutputFile, FollowsAChainOfLinksToTheFileAtItsEnd) {
     EXPECT_EQ(ReadBytes(folder.File("real.bmp")), NewContent);
     EXPECT_TRUE(fs::is_symlink(folder.File("first.bmp")));
     EXPECT_TRUE(fs::is_symlink(folder.File("second.bmp")));
+}
+
+// As the system itself would, a loop of links, or a chain longer than the system follows, is
+// refused and left as it was; a chain as long as it follows is written.
+TEST(WriteOutputFile, FollowsAsManyLinksAsTheSystemAndRefusesMore) {
+    for (const int length : {40, 41}) {
+        SCOPED_TRACE(length);
+        ScratchFolder folder;
+        WriteBytes(folder.File("real.bmp"), OldContent);
+        std::string next = "real.bmp";
+        for (int i = 0; i < length; ++i) {
+            const std::string name = "link" + std::to_string(i) + ".bmp";
+            fs::create_symlink(next, folder.File(name));
+            next = name;
+        }
+        if (length == 40) {
+            WriteOutputFile(folder.File(next), NewContent);
+            EXPECT_EQ(ReadBytes(folder.File("real.bmp")), NewContent);
+        } else {
+            EXPECT_THROW(WriteOutputFile(folder.File(next), NewContent), EFCreateError);
+            EXPECT_EQ(ReadBytes(folder.File("real.bmp")), OldContent);
+        }
+        EXPECT_EQ(folder.Names().size(), static_cast<std::size_t>(length) + 1);
+    }
+}
+
+TEST(WriteOutputFile, RefusesALoopOfLinks) {
+    ScratchFolder folder;
+    fs::create_symlink("second.bmp", folder.File("first.bmp"));
+    fs::create_symlink("first.bmp", folder.File("second.bmp"));
+    try {
+        WriteOutputFile(folder.File("first.bmp"), NewContent);
+        FAIL() << "no exception";
+    } catch (const EFCreateError& error) {
+        EXPECT_EQ(error.Message(), "Cannot create file " + folder.File("first.bmp") +
+                                       ": Too many levels of symbolic links");
+    }
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"first.bmp", "second.bmp"}));
+    EXPECT_EQ(fs::read_symlink(folder.File("first.bmp")), "second.bmp");
 }
 
 // --- Hard links, owners and set-id bits ------------------------------------------------------
