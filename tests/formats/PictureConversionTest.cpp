@@ -53,8 +53,12 @@ std::vector<std::uint8_t> WideMaskBmp() {
     return bmp::testing::BuildBmp(fields);
 }
 
+std::string PngPath(const std::string& name) {
+    return (fs::path(TORVELLE_TEST_DATA "/png") / name).string();
+}
+
 std::vector<std::uint8_t> PngFixture(const std::string& name) {
-    return ReadBytes(fs::path(TORVELLE_TEST_DATA "/png") / name);
+    return ReadBytes(PngPath(name));
 }
 
 const fs::path kJpegs = TORVELLE_TEST_DATA "/jpeg";
@@ -215,6 +219,27 @@ TEST(JpegConversion, GrayStaysGray) {
     EXPECT_EQ(written.Colour, png::ColourType::Gray);
     EXPECT_TRUE(written.Pixels == ReadNetpbm(kJpegs / "pillow-gray.pgm").Samples);
     EXPECT_FALSE(written.Physical.has_value());
+}
+
+// A palette picture's shape tells how its entries are transparent, so that a format holding one
+// fully transparent entry at most can refuse the others before any work.
+TEST(PaletteShape, TellsHowTheEntriesAreTransparent) {
+    struct Case {
+        const char* File;  // under tests/data/png
+        PaletteAlpha Expected;
+    };
+    for (const Case& palette :
+         {Case{"pal1-18.png", PaletteAlpha::Opaque},
+          Case{"chunks/imagemagick-palette.png", PaletteAlpha::OneClear},  // entry 0 clear
+          Case{"pal2-19.png", PaletteAlpha::Varied},                       // 0 and 128
+          Case{"chunks/reordered-palette.png", PaletteAlpha::Varied}}) {   // 0, 64, 255, 128
+        EXPECT_EQ(LoadPicture(PngPath(palette.File))->Shape().Alphas, palette.Expected)
+            << palette.File;
+    }
+    EXPECT_EQ(PaletteAlphaOf(std::vector<std::uint8_t>{255, 0, 255}), PaletteAlpha::OneClear);
+    EXPECT_EQ(PaletteAlphaOf(std::vector<std::uint8_t>{0, 0}), PaletteAlpha::Varied);
+    EXPECT_EQ(PaletteAlphaOf(std::vector<std::uint8_t>{255, 254}), PaletteAlpha::Varied);
+    EXPECT_EQ(PaletteAlphaOf({}), PaletteAlpha::Opaque);
 }
 
 }  // namespace
