@@ -5,6 +5,7 @@
 
 #include "files/FileNames.h"
 #include "formats/bmp/BmpFormat.h"
+#include "formats/gif/GifFormat.h"
 #include "formats/jpeg/JpegFormat.h"
 #include "formats/png/PngFormat.h"
 #include "support/Exceptions.h"
@@ -17,6 +18,7 @@ std::span<const PictureFormat* const> Formats() {
         &BmpFormat(),
         &PngFormat(),
         &JpegFormat(),
+        &GifFormat(),
     });
     return formats;
 }
@@ -29,7 +31,7 @@ const PictureFormat& FormatForReadOnlyInputs() {
     return PngFormat();
 }
 
-// "This is neither a BMP, a PNG nor a JPEG file."
+// "This is neither a BMP, a PNG, a JPEG nor a GIF file."
 std::string NoFormatKnows() {
     const auto formats = Formats();
     std::string titles;

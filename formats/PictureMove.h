@@ -5,6 +5,7 @@
 
 #include "engine/permutation/ShearPermutation.h"
 #include "formats/bmp/BmpImage.h"
+#include "formats/gif/GifImage.h"
 #include "formats/jpeg/JpegImage.h"
 #include "formats/png/PngImage.h"
 
@@ -25,6 +26,10 @@ void MovePixels(png::Image& image, const engine::ShearPermutation& permutation,
 
 // The same for a JPEG picture, whose pixels, 1 or 3 bytes each, move as a PNG picture's do.
 void MovePixels(jpeg::Image& image, const engine::ShearPermutation& permutation,
+                unsigned threads = 1);
+
+// The same for a GIF picture, whose pixels, a colour index each, move as a PNG picture's do.
+void MovePixels(gif::Image& image, const engine::ShearPermutation& permutation,
                 unsigned threads = 1);
 
 }  // namespace formats

@@ -28,10 +28,10 @@ TEST(FormatWords, JoinedWordsAreAllSeparatedAlike) {
 }
 
 TEST(FormatWords, TheTableGivesTheWordsTheHelpAlwaysShowed) {
-    EXPECT_EQ(Listed(ReadTitles(), " or "), "BMP, PNG or JPEG");
-    EXPECT_EQ(Joined(WrittenNames(), "|"), "bmp|png");
-    EXPECT_EQ(Listed(WrittenExtensions(), ", "), ".bmp, .png");
-    EXPECT_EQ(FrameNamesExample(), "frame_000000.bmp, frame_000001.bmp, ... (or .png)");
+    EXPECT_EQ(Listed(ReadTitles(), " or "), "BMP, PNG, JPEG or GIF");
+    EXPECT_EQ(Joined(WrittenNames(), "|"), "bmp|png|gif");
+    EXPECT_EQ(Listed(WrittenExtensions(), ", "), ".bmp, .png, .gif");
+    EXPECT_EQ(FrameNamesExample(), "frame_000000.bmp, frame_000001.bmp, ... (or .png or .gif)");
     EXPECT_EQ(ReadOnlyNote(), "JPEG is read only, written as PNG");
 }
 

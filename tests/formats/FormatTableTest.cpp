@@ -14,6 +14,7 @@
 #include "formats/bmp/BmpFileRows.h"
 #include "formats/bmp/BmpFormat.h"
 #include "formats/bmp/BmpImage.h"
+#include "formats/gif/GifFormat.h"
 #include "formats/jpeg/JpegFormat.h"
 #include "formats/png/PngFormat.h"
 #include "support/Exceptions.h"
@@ -58,6 +59,9 @@ std::vector<Fixture> Fixtures() {
     for (const std::string& name : FilesIn(TORVELLE_TEST_DATA "/jpeg", ".jpg")) {
         fixtures.push_back({name, "jpeg"});
     }
+    for (const std::string& name : FilesIn(TORVELLE_TEST_DATA "/gif", ".gif")) {
+        fixtures.push_back({name, "gif"});
+    }
     return fixtures;
 }
 
@@ -101,7 +105,8 @@ TEST(FormatTable, ContentNoEntryKnowsIsRefusedWithTheFormatsNamed) {
     const std::vector<std::vector<std::uint8_t>> strangers = {
         {},
         {'B'},
-        {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0},
+        {'G', 'I', 'F', '8', '8', 'a', 1, 0, 1, 0},  // no GIF version there is
+        {'G', 'I', 'F', '8', '9'},
         {0x89, 'P', 'N', 'G'},  // cut inside the signature
         {0xFF, 0xD8},           // a JPEG start-of-image marker with nothing after it
         {0xFF, 0xD9, 0xFF, 0xE0},
@@ -111,7 +116,7 @@ TEST(FormatTable, ContentNoEntryKnowsIsRefusedWithTheFormatsNamed) {
             FormatOfContent(bytes);
             ADD_FAILURE() << "taken: " << bytes.size() << " bytes";
         } catch (const EInvalidGraphic& error) {
-            EXPECT_STREQ(error.what(), "This is neither a BMP, a PNG nor a JPEG file.");
+            EXPECT_STREQ(error.what(), "This is neither a BMP, a PNG, a JPEG nor a GIF file.");
         }
     }
 }
@@ -143,14 +148,16 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"out", "jpeg", "png"}, NameCase{"out.txt", "jpeg", "png"},
                       NameCase{"out.bmp", "jpeg", "bmp"}, NameCase{"out.png", "jpeg", "png"},
                       NameCase{"out.tiff", "bmp", "bmp"}, NameCase{"out.png.txt", "bmp", "bmp"},
-                      NameCase{"out.", "png", "png"}, NameCase{"folder.png/out", "bmp", "bmp"}),
+                      NameCase{"out.", "png", "png"}, NameCase{"folder.png/out", "bmp", "bmp"},
+                      NameCase{"out.gif", "bmp", "gif"}, NameCase{"OUT.GIF", "jpeg", "gif"},
+                      NameCase{"out", "gif", "gif"}, NameCase{"out.png", "gif", "png"}),
     [](const auto& info) {
         return std::to_string(info.index) + "_" + info.param.Input + "_" +
                bmp::testing::CaseName(info.param.FileName);
     });
 
 TEST(FormatTable, EveryEntryIsFoundByItsNameAlone) {
-    ASSERT_EQ(Formats().size(), 3u);
+    ASSERT_EQ(Formats().size(), 4u);
     for (const PictureFormat* format : Formats()) {
         EXPECT_EQ(FormatNamed(format->Name()), format);
         EXPECT_GE(MostHeadersBytes(), format->HeadersBytes());
@@ -158,6 +165,7 @@ TEST(FormatTable, EveryEntryIsFoundByItsNameAlone) {
     EXPECT_EQ(FormatNamed("bmp"), &BmpFormat());
     EXPECT_EQ(FormatNamed("png"), &PngFormat());
     EXPECT_EQ(FormatNamed("jpeg"), &JpegFormat());
+    EXPECT_EQ(FormatNamed("gif"), &GifFormat());
     for (const char* unknown : {"", "PNG", "jpg", "bm"}) {
         EXPECT_EQ(FormatNamed(unknown), nullptr) << unknown;
     }
@@ -181,6 +189,7 @@ TEST(FormatTable, NamesTitlesAndExtensionsAreDistinct) {
     EXPECT_EQ(BmpFormat().Title(), "BMP");
     EXPECT_EQ(PngFormat().Title(), "PNG");
     EXPECT_EQ(JpegFormat().Title(), "JPEG");
+    EXPECT_EQ(GifFormat().Title(), "GIF");
 }
 
 // Every shape of the exchange form: what a format given a read-only format's pictures must hold.

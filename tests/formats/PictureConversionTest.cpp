@@ -15,6 +15,7 @@
 #include "formats/PictureFile.h"
 #include "formats/bmp/BmpFormat.h"
 #include "formats/bmp/BmpImage.h"
+#include "formats/gif/GifFormat.h"
 #include "formats/jpeg/JpegFormat.h"
 #include "formats/png/PngFormat.h"
 #include "formats/png/PngImage.h"
@@ -67,6 +68,21 @@ std::vector<std::uint8_t> JpegFixture(const std::string& name) {
     return ReadBytes(kJpegs / name);
 }
 
+const fs::path kGifs = TORVELLE_TEST_DATA "/gif";
+
+std::vector<std::uint8_t> GifFixture(const std::string& name) {
+    return ReadBytes(kGifs / name);
+}
+
+const std::string kGifHoldsPalettes =
+    "a GIF file holds palette pictures of up to 256 colours only, and this picture's pixels are ";
+const std::string kGifHoldsNoGray =
+    "a GIF file holds palette pictures only, and a palette of this picture's grays would not come "
+    "back as a gray picture";
+const std::string kGifHoldsOneClear =
+    "a GIF file marks one palette entry fully transparent at most, and this picture's palette has "
+    "partly transparent entries or several transparent ones";
+
 struct RefusalCase {
     const char* Name;
     std::vector<std::uint8_t> File;
@@ -93,6 +109,21 @@ std::vector<RefusalCase> RefusalCases() {
         {"JpegStaysJpeg", JpegFixture("pillow-420.jpg"), &JpegFormat(), kNoJpeg},
         {"PngToJpeg", PngFixture("rgb8-15.png"), &JpegFormat(), kNoJpeg},
         {"BmpToJpeg", WideMaskBmp(), &JpegFormat(), kNoJpeg},
+        {"RgbToGif", PngFixture("rgb8-15.png"), &GifFormat(), kGifHoldsPalettes + "RGB colours"},
+        {"Rgba16ToGif", PngFixture("rgba16-5.png"), &GifFormat(),
+         kGifHoldsPalettes + "16-bit RGB colours with alpha"},
+        {"GrayAlphaToGif", PngFixture("graya8-14.png"), &GifFormat(),
+         kGifHoldsPalettes + "gray levels with alpha"},
+        {"Gray16ToGif", PngFixture("gray16-13.png"), &GifFormat(),
+         kGifHoldsPalettes + "16-bit gray levels"},
+        {"GrayToGif", PngFixture("gray2-10.png"), &GifFormat(), kGifHoldsNoGray},
+        {"GrayJpegToGif", JpegFixture("pillow-gray.jpg"), &GifFormat(), kGifHoldsNoGray},
+        {"PartlyClearPaletteToGif", PngFixture("pal2-19.png"), &GifFormat(), kGifHoldsOneClear},
+        {"OneClearPaletteToGif", PngFixture("chunks/imagemagick-palette.png"), &GifFormat(), ""},
+        {"BmpPaletteToGif", ReadBytes(TORVELLE_TEST_DATA "/cli/pal4-12.bmp"), &GifFormat(), ""},
+        {"GifStaysGif", GifFixture("pillow-256-32x24.gif"), &GifFormat(), ""},
+        {"GifToBmp", GifFixture("magick-transparent-16x16.gif"), &BmpFormat(), ""},
+        {"GifToJpeg", GifFixture("pillow-2-19x17.gif"), &JpegFormat(), kNoJpeg},
     };
 }
 
@@ -124,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Refusal, ::testing::ValuesIn(RefusalCases()),
 std::vector<std::string> PictureFixtures() {
     std::vector<std::string> paths;
     for (const fs::path& folder :
-         {fs::path(TORVELLE_TEST_DATA "/png"), kJpegs, fs::path(TORVELLE_TEST_DATA "/cli"),
+         {fs::path(TORVELLE_TEST_DATA "/png"), kJpegs, kGifs, fs::path(TORVELLE_TEST_DATA "/cli"),
           fs::path(TORVELLE_TEST_DATA "/cli/shapes"), fs::path(TORVELLE_TEST_DATA "/cli/colour"),
           bmp::testing::DataDir() / "good"}) {
         for (const auto& entry : fs::directory_iterator(folder)) {
