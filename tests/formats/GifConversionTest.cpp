@@ -41,8 +41,7 @@ std::string PngPath(const std::string& name) {
 }
 
 TEST(GifToPng, KeepsTheIndicesTheWholeTableAndTheTransparentEntry) {
-    const GifReference pillow = GifReferences().at(3);
-    ASSERT_EQ(pillow.Name, "pillow-transparent-comment-17x11");
+    const GifReference pillow = GifReferenceNamed("pillow-transparent-comment-17x11");
     const png::Image written = AsPng(GifPath(pillow.Name));
     EXPECT_EQ(written.Colour, png::ColourType::Palette);
     EXPECT_EQ(written.BitDepth, 4);  // a table of 8 colours

@@ -57,6 +57,15 @@ inline std::vector<GifReference> GifReferences() {
     return references;
 }
 
+inline GifReference GifReferenceNamed(const std::string& name) {
+    for (const GifReference& reference : GifReferences()) {
+        if (reference.Name == name) {
+            return reference;
+        }
+    }
+    throw std::runtime_error("pillow.txt: no " + name);
+}
+
 // Pillow's colour indices within the picture's rectangle, row by row.
 inline std::vector<std::uint8_t> PillowIndices(const GifReference& reference) {
     return ReadNetpbm(GifData() / (reference.Name + ".pgm")).Samples;
