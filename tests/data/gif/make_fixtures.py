@@ -43,7 +43,8 @@ def palette(entries):
 
 
 def indexed(width, height, colours):
-    """A palette picture using every one of its colours, no two rows alike."""
+    """A palette picture using every one of its colours, in a pattern that differs along both
+    sides."""
     image = Image.new("P", (width, height))
     image.putpalette([c for entry in palette(colours) for c in entry])
     image.putdata([(3 * x + 5 * y + (x * y) % 7) % colours
