@@ -1,5 +1,7 @@
 #include "formats/ExchangePicture.h"
 
+#include <algorithm>
+
 namespace formats {
 
 int SamplesPerPixel(SampleLayout layout) {
@@ -19,6 +21,15 @@ int SamplesPerPixel(SampleLayout layout) {
 
 int BytesPerPixel(const PixelShape& shape) {
     return SamplesPerPixel(shape.Layout) * (shape.BitDepth > 8 ? 2 : 1);
+}
+
+PaletteAlpha PaletteAlphaOf(std::span<const std::uint8_t> alphas) {
+    const auto clear = std::count(alphas.begin(), alphas.end(), std::uint8_t{0});
+    const auto opaque = std::count(alphas.begin(), alphas.end(), std::uint8_t{255});
+    if (clear + opaque < static_cast<std::ptrdiff_t>(alphas.size()) || clear > 1) {
+        return PaletteAlpha::Varied;
+    }
+    return clear == 1 ? PaletteAlpha::OneClear : PaletteAlpha::Opaque;
 }
 
 std::string_view IntentName(RenderingIntent intent) {

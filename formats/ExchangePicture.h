@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,14 @@ namespace formats {
 
 enum class SampleLayout : std::uint8_t { Gray, GrayAlpha, Rgb, Rgba, Palette };
 
+// How transparent a palette picture's entries are, as far as a format that marks one entry fully
+// transparent at most (GIF) must know before it takes the picture.
+enum class PaletteAlpha : std::uint8_t {
+    Opaque,    // every entry, or no palette at all
+    OneClear,  // one entry fully transparent, every other opaque
+    Varied,    // an entry partly transparent, or several fully transparent
+};
+
 // How the pixels are stored, without the pixels: what a format looks at to tell whether it can
 // hold a picture exactly.
 struct PixelShape {
@@ -21,6 +30,7 @@ struct PixelShape {
     // Bits a sample: 1, 2, 4 or 8 (gray and palette), 8 or 16. A picture may need more (a BMP mask
     // of 24 bits): its shape says so, and no format takes it.
     int BitDepth = 8;
+    PaletteAlpha Alphas = PaletteAlpha::Opaque;
 };
 
 // Samples per pixel of a layout (1 to 4).
@@ -28,6 +38,10 @@ int SamplesPerPixel(SampleLayout layout);
 
 // The bytes one pixel takes in ExchangePicture::Samples: 1 below 8 bits, up to 8 for 16-bit RGBA.
 int BytesPerPixel(const PixelShape& shape);
+
+// The PaletteAlpha of a palette whose first entries have these alphas (Transparency::PaletteAlpha)
+// and the others none.
+PaletteAlpha PaletteAlphaOf(std::span<const std::uint8_t> alphas);
 
 struct RgbColour {
     std::uint8_t Red = 0;

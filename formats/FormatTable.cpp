@@ -5,6 +5,7 @@
 
 #include "files/FileNames.h"
 #include "formats/bmp/BmpFormat.h"
+#include "formats/gif/GifFormat.h"
 #include "formats/jpeg/JpegFormat.h"
 #include "formats/png/PngFormat.h"
 #include "formats/webp/WebpFormat.h"
@@ -19,6 +20,7 @@ std::span<const PictureFormat* const> Formats() {
         &PngFormat(),
         &JpegFormat(),
         &WebpFormat(),
+        &GifFormat(),
     });
     return formats;
 }
@@ -32,7 +34,7 @@ const PictureFormat& FormatForOtherInputs() {
     return PngFormat();
 }
 
-// "This is neither a BMP, a PNG, a JPEG nor a WebP file."
+// "This is neither a BMP, a PNG, a JPEG, a WebP nor a GIF file."
 std::string NoFormatKnows() {
     const auto formats = Formats();
     std::string titles;

@@ -5,6 +5,7 @@
 
 #include "engine/permutation/ShearPermutation.h"
 #include "formats/bmp/BmpImage.h"
+#include "formats/gif/GifImage.h"
 #include "formats/jpeg/JpegImage.h"
 #include "formats/png/PngImage.h"
 #include "formats/webp/WebpImage.h"
@@ -30,6 +31,10 @@ void MovePixels(jpeg::Image& image, const engine::ShearPermutation& permutation,
 
 // The same for a WebP picture, whose pixels, 3 or 4 bytes each, move as a PNG picture's do.
 void MovePixels(webp::Image& image, const engine::ShearPermutation& permutation,
+                unsigned threads = 1);
+
+// The same for a GIF picture, whose pixels, a colour index each, move as a PNG picture's do.
+void MovePixels(gif::Image& image, const engine::ShearPermutation& permutation,
                 unsigned threads = 1);
 
 }  // namespace formats

@@ -70,4 +70,9 @@ void MovePixels(webp::Image& image, const engine::ShearPermutation& permutation,
     MoveWholePixels(image.Pixels, bytes, permutation, threads, {});
 }
 
+void MovePixels(gif::Image& image, const engine::ShearPermutation& permutation, unsigned threads) {
+    CheckSize(image.Width, image.Height, image.Pixels.size(), 1, permutation);
+    MoveWholePixels(image.Pixels, 1, permutation, threads, {});
+}
+
 }  // namespace formats

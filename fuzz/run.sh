@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Usage: fuzz/run.sh [seconds]   (default 60)
 # Builds the fuzzers with clang when needed: the BMP reader (bmp_fuzzer), the PNG reader
-# (png_fuzzer), the JPEG reader (jpeg_fuzzer), the WebP reader (webp_fuzzer), the icon directory
-# (icon_fuzzer) and the metafile headers (metafile_fuzzer). Each replays its seed and regression
-# files once, then fuzzes a scratch copy of them; the given time is shared out, 25% to the BMP
-# reader, 20% each to the PNG, JPEG and WebP readers and 7.5% each to the others, so all of them
-# fit in it. Inputs that fail are kept in build-fuzz/fuzz-findings/; once the fault is fixed, copy
-# them to tests/data/bmp/regressions/ (or a regressions/ folder under tests/data/png,
-# tests/data/jpeg, tests/data/webp, tests/data/icon or tests/data/metafile).
+# (png_fuzzer), the JPEG reader (jpeg_fuzzer), the WebP reader (webp_fuzzer), the GIF reader
+# (gif_fuzzer), the icon directory (icon_fuzzer) and the metafile headers (metafile_fuzzer). Each
+# replays its seed and regression files once, then fuzzes a scratch copy of them; the given time
+# is shared out, 20% to the BMP reader, 16% each to the PNG, JPEG, WebP and GIF readers and 8%
+# each to the others, so all of them fit in it. Inputs that fail are kept in
+# build-fuzz/fuzz-findings/; once the fault is fixed, copy them to tests/data/bmp/regressions/ (or
+# a regressions/ folder under tests/data/png, tests/data/jpeg, tests/data/webp, tests/data/gif,
+# tests/data/icon or tests/data/metafile).
 set -euo pipefail
 
 seconds=${1:-60}
@@ -19,8 +20,8 @@ if [ ! -f "$build/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DTORVELLE_FUZZ=ON -DBUILD_TESTING=OFF -DTORVELLE_BENCH=OFF
 fi
-cmake --build "$build" --target bmp_fuzzer png_fuzzer jpeg_fuzzer webp_fuzzer icon_fuzzer \
-    metafile_fuzzer -j2
+cmake --build "$build" --target bmp_fuzzer png_fuzzer jpeg_fuzzer webp_fuzzer gif_fuzzer \
+    icon_fuzzer metafile_fuzzer -j2
 
 findings=$build/fuzz-findings
 mkdir -p "$findings"
@@ -42,12 +43,13 @@ run_fuzzer() {
 }
 
 # At least a second each: libFuzzer takes -max_total_time=0 as no limit at all.
-bmp_time=$((seconds * 10 / 40 > 0 ? seconds * 10 / 40 : 1))
-png_time=$((seconds * 8 / 40 > 0 ? seconds * 8 / 40 : 1))
-jpeg_time=$((seconds * 8 / 40 > 0 ? seconds * 8 / 40 : 1))
-webp_time=$((seconds * 8 / 40 > 0 ? seconds * 8 / 40 : 1))
-icon_time=$((seconds * 3 / 40 > 0 ? seconds * 3 / 40 : 1))
-rest=$((seconds - bmp_time - png_time - jpeg_time - webp_time - icon_time))
+bmp_time=$((seconds * 5 / 25 > 0 ? seconds * 5 / 25 : 1))
+png_time=$((seconds * 4 / 25 > 0 ? seconds * 4 / 25 : 1))
+jpeg_time=$((seconds * 4 / 25 > 0 ? seconds * 4 / 25 : 1))
+webp_time=$((seconds * 4 / 25 > 0 ? seconds * 4 / 25 : 1))
+gif_time=$((seconds * 4 / 25 > 0 ? seconds * 4 / 25 : 1))
+icon_time=$((seconds * 2 / 25 > 0 ? seconds * 2 / 25 : 1))
+rest=$((seconds - bmp_time - png_time - jpeg_time - webp_time - gif_time - icon_time))
 metafile_time=$((rest > 0 ? rest : 1))
 
 mapfile -t bmp_seeds < <(find "$data/bmp/good" "$data/bmp/questionable" "$data/bmp/bad" \
@@ -55,6 +57,7 @@ mapfile -t bmp_seeds < <(find "$data/bmp/good" "$data/bmp/questionable" "$data/b
 mapfile -t png_seeds < <(find "$data/png" -type f -name '*.png' | sort)
 mapfile -t jpeg_seeds < <(find "$data/jpeg" -type f -name '*.jpg' | sort)
 mapfile -t webp_seeds < <(find "$data/webp" -type f -name '*.webp' | sort)
+mapfile -t gif_seeds < <(find "$data/gif" -type f -name '*.gif' | sort)
 mapfile -t icon_seeds < <(find "$data/icon" -type f | sort)
 mapfile -t metafile_seeds < <(find "$data/metafile" -type f | sort)
 
@@ -62,5 +65,6 @@ run_fuzzer bmp_fuzzer "$bmp_time" "${bmp_seeds[@]}"
 run_fuzzer png_fuzzer "$png_time" "${png_seeds[@]}"
 run_fuzzer jpeg_fuzzer "$jpeg_time" "${jpeg_seeds[@]}"
 run_fuzzer webp_fuzzer "$webp_time" "${webp_seeds[@]}"
+run_fuzzer gif_fuzzer "$gif_time" "${gif_seeds[@]}"
 run_fuzzer icon_fuzzer "$icon_time" "${icon_seeds[@]}"
 run_fuzzer metafile_fuzzer "$metafile_time" "${metafile_seeds[@]}"

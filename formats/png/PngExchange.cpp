@@ -42,7 +42,11 @@ png::ColourType ColourOf(SampleLayout layout) {
 }  // namespace
 
 PixelShape ShapeOf(const png::Image& image) {
-    return {LayoutOf(image.Colour), image.BitDepth};
+    PixelShape shape{LayoutOf(image.Colour), image.BitDepth};
+    if (image.Colour == png::ColourType::Palette && image.Transparent) {
+        shape.Alphas = PaletteAlphaOf(image.Transparent->PaletteAlpha);
+    }
+    return shape;
 }
 
 std::string WhyNotHeld(const PixelShape& shape) {

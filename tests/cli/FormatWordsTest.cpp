@@ -21,12 +21,19 @@ TEST(FormatWords, ListsJoinTheLastWordApart) {
     EXPECT_EQ(Listed({"bmp", "png", "tiff"}, "|"), "bmp, png|tiff");
 }
 
+TEST(FormatWords, JoinedWordsAreAllSeparatedAlike) {
+    EXPECT_EQ(Joined({}, "|"), "");
+    EXPECT_EQ(Joined({"bmp"}, "|"), "bmp");
+    EXPECT_EQ(Joined({"bmp", "png", "gif"}, "|"), "bmp|png|gif");
+}
+
 TEST(FormatWords, TheTableGivesTheWordsTheHelpAlwaysShowed) {
-    EXPECT_EQ(Listed(ReadTitles(), " or "), "BMP, PNG, JPEG or WebP");
-    EXPECT_EQ(Listed(WrittenNames(), " or "), "bmp, png or webp");
-    EXPECT_EQ(WrittenNamesChoice(), "bmp|png|webp");
-    EXPECT_EQ(Listed(WrittenExtensions(), ", "), ".bmp, .png, .webp");
-    EXPECT_EQ(FrameNamesExample(), "frame_000000.bmp, frame_000001.bmp, ... (or .png or .webp)");
+    EXPECT_EQ(Listed(ReadTitles(), " or "), "BMP, PNG, JPEG, WebP or GIF");
+    EXPECT_EQ(Listed(WrittenNames(), " or "), "bmp, png, webp or gif");
+    EXPECT_EQ(WrittenNamesChoice(), "bmp|png|webp|gif");
+    EXPECT_EQ(Listed(WrittenExtensions(), ", "), ".bmp, .png, .webp, .gif");
+    EXPECT_EQ(FrameNamesExample(),
+              "frame_000000.bmp, frame_000001.bmp, ... (or .png, .webp or .gif)");
     EXPECT_EQ(ReadOnlyNote(), "JPEG is read only, written as PNG");
     EXPECT_EQ(DefaultFormatNote(),
               "JPEG is read only, written as PNG; a picture stored lossily is written as PNG");

@@ -14,6 +14,7 @@
 #include "formats/bmp/BmpFileRows.h"
 #include "formats/bmp/BmpFormat.h"
 #include "formats/bmp/BmpImage.h"
+#include "formats/gif/GifFormat.h"
 #include "formats/jpeg/JpegFormat.h"
 #include "formats/png/PngFormat.h"
 #include "formats/webp/WebpFormat.h"
@@ -62,6 +63,9 @@ std::vector<Fixture> Fixtures() {
     for (const std::string& name : FilesIn(TORVELLE_TEST_DATA "/webp", ".webp")) {
         fixtures.push_back({name, "webp"});
     }
+    for (const std::string& name : FilesIn(TORVELLE_TEST_DATA "/gif", ".gif")) {
+        fixtures.push_back({name, "gif"});
+    }
     return fixtures;
 }
 
@@ -105,7 +109,8 @@ TEST(FormatTable, ContentNoEntryKnowsIsRefusedWithTheFormatsNamed) {
     const std::vector<std::vector<std::uint8_t>> strangers = {
         {},
         {'B'},
-        {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0},
+        {'G', 'I', 'F', '8', '8', 'a', 1, 0, 1, 0},  // no GIF version there is
+        {'G', 'I', 'F', '8', '9'},
         {0x89, 'P', 'N', 'G'},  // cut inside the signature
         {0xFF, 0xD8},           // a JPEG start-of-image marker with nothing after it
         {0xFF, 0xD9, 0xFF, 0xE0},
@@ -117,7 +122,8 @@ TEST(FormatTable, ContentNoEntryKnowsIsRefusedWithTheFormatsNamed) {
             FormatOfContent(bytes);
             ADD_FAILURE() << "taken: " << bytes.size() << " bytes";
         } catch (const EInvalidGraphic& error) {
-            EXPECT_STREQ(error.what(), "This is neither a BMP, a PNG, a JPEG nor a WebP file.");
+            EXPECT_STREQ(error.what(),
+                         "This is neither a BMP, a PNG, a JPEG, a WebP nor a GIF file.");
         }
     }
 }
@@ -157,7 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"out.png", "webp", "png"}, NameCase{"out", "webp", "png", true},
                       NameCase{"out.dat", "webp", "png", true},
                       NameCase{"out.webp", "webp", "webp", true},
-                      NameCase{"out.bmp", "webp", "bmp", true}),
+                      NameCase{"out.bmp", "webp", "bmp", true},
+                      NameCase{"out.gif", "bmp", "gif"}, NameCase{"OUT.GIF", "jpeg", "gif"},
+                      NameCase{"out", "gif", "gif"}, NameCase{"out.png", "gif", "png"}),
     [](const auto& info) {
         return std::to_string(info.index) + "_" + info.param.Input + "_" +
                bmp::testing::CaseName(info.param.FileName);
@@ -173,7 +181,8 @@ TEST(FormatTable, EveryEntryIsFoundByItsNameAlone) {
     EXPECT_EQ(FormatNamed("png"), &PngFormat());
     EXPECT_EQ(FormatNamed("jpeg"), &JpegFormat());
     EXPECT_EQ(FormatNamed("webp"), &WebpFormat());
-    for (const char* unknown : {"", "PNG", "jpg", "bm", "WebP"}) {
+    EXPECT_EQ(FormatNamed("gif"), &GifFormat());
+    for (const char* unknown : {"", "PNG", "jpg", "bm", "WebP", "GIF"}) {
         EXPECT_EQ(FormatNamed(unknown), nullptr) << unknown;
     }
 }
@@ -197,6 +206,7 @@ TEST(FormatTable, NamesTitlesAndExtensionsAreDistinct) {
     EXPECT_EQ(PngFormat().Title(), "PNG");
     EXPECT_EQ(JpegFormat().Title(), "JPEG");
     EXPECT_EQ(WebpFormat().Title(), "WebP");
+    EXPECT_EQ(GifFormat().Title(), "GIF");
 }
 
 // Every shape of the exchange form: what a format given a read-only format's pictures must hold.

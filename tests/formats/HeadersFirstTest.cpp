@@ -8,6 +8,7 @@
 #include "files/FileIo.h"
 #include "formats/PictureFile.h"
 #include "formats/bmp/BmpImage.h"
+#include "formats/gif/GifErrors.h"
 #include "formats/jpeg/JpegErrors.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/JpegSegments.h"
@@ -88,6 +89,38 @@ TEST(HeadersFirst, AJpegFilesHeadersAreReadAsFarAsTheyGoAndNoFurther) {
 TEST(HeadersFirst, AJpegClaimOverTheCapIsRefusedFromItsHeaders) {
     largest_allocation::Reset();
     EXPECT_THROW(SizeOf(TORVELLE_TEST_DATA "/jpeg/bad/claims-65520x65520.jpg"), jpeg::EUnsupported);
+    EXPECT_LT(largest_allocation::Bytes(), std::size_t{1} << 20);
+}
+
+// A GIF picture's descriptor behind 200 KB of comment, in a file with 4 MB more after it: read as
+// far as the descriptor, no further.
+TEST(HeadersFirst, AGifFilesHeadersAreReadAsFarAsTheyGoAndNoFurther) {
+    std::vector<std::uint8_t> bytes = ReadBytes(TORVELLE_TEST_DATA "/gif/pillow-2-19x17.gif");
+    constexpr std::size_t kDescriptor = 13 + 4 * 3;  // past the global table of 4 colours
+    ASSERT_EQ(bytes.at(kDescriptor), 0x2C);
+    std::vector<std::uint8_t> comment{0x21, 0xFE};
+    for (int block = 0; block < 800; ++block) {
+        comment.push_back(255);
+        comment.resize(comment.size() + 255, 'x');
+    }
+    comment.push_back(0);
+    bytes.insert(bytes.begin() + kDescriptor, comment.begin(), comment.end());
+    bytes.resize(bytes.size() + (std::size_t{4} << 20), 'y');
+    const std::filesystem::path file =
+        std::filesystem::path(testing::TempDir()) / "torvelle-far-descriptor.gif";
+    WriteBytes(file, bytes);
+
+    largest_allocation::Reset();
+    const PictureSize size = SizeOf(file.string());
+    EXPECT_EQ(size.Width, 19u);
+    EXPECT_EQ(size.Height, 17u);
+    EXPECT_LT(largest_allocation::Bytes(), std::size_t{1} << 20);
+    std::filesystem::remove(file);
+}
+
+TEST(HeadersFirst, AGifScreenOverTheCapIsRefusedFromItsHeaders) {
+    largest_allocation::Reset();
+    EXPECT_THROW(SizeOf(TORVELLE_TEST_DATA "/gif/bad/claims-65520x65520.gif"), gif::EUnsupported);
     EXPECT_LT(largest_allocation::Bytes(), std::size_t{1} << 20);
 }
 

@@ -15,6 +15,7 @@
 #include "formats/PictureFile.h"
 #include "formats/bmp/BmpFormat.h"
 #include "formats/bmp/BmpImage.h"
+#include "formats/gif/GifFormat.h"
 #include "formats/jpeg/JpegFormat.h"
 #include "formats/png/PngFormat.h"
 #include "formats/png/PngImage.h"
@@ -55,8 +56,12 @@ std::vector<std::uint8_t> WideMaskBmp() {
     return bmp::testing::BuildBmp(fields);
 }
 
+std::string PngPath(const std::string& name) {
+    return (fs::path(TORVELLE_TEST_DATA "/png") / name).string();
+}
+
 std::vector<std::uint8_t> PngFixture(const std::string& name) {
-    return ReadBytes(fs::path(TORVELLE_TEST_DATA "/png") / name);
+    return ReadBytes(PngPath(name));
 }
 
 const fs::path kJpegs = TORVELLE_TEST_DATA "/jpeg";
@@ -72,6 +77,20 @@ std::vector<std::uint8_t> WebpFixture(const std::string& name) {
 }
 
 const std::string kWebpHolds = "a WebP file holds only 8-bit RGB or RGBA samples";
+const fs::path kGifs = TORVELLE_TEST_DATA "/gif";
+
+std::vector<std::uint8_t> GifFixture(const std::string& name) {
+    return ReadBytes(kGifs / name);
+}
+
+const std::string kGifHoldsPalettes =
+    "a GIF file holds palette pictures of up to 256 colours only, and this picture's pixels are ";
+const std::string kGifHoldsNoGray =
+    "a GIF file holds palette pictures only, and a palette of this picture's grays would not come "
+    "back as a gray picture";
+const std::string kGifHoldsOneClear =
+    "a GIF file marks one palette entry fully transparent at most, and this picture's palette has "
+    "partly transparent entries or several transparent ones";
 
 struct RefusalCase {
     const char* Name;
@@ -117,6 +136,21 @@ std::vector<RefusalCase> RefusalCases() {
         {"LossyWebpStaysWebp", WebpFixture("pillow-lossy.webp"), &WebpFormat(), ""},
         {"WebpToBmp", WebpFixture("cwebp-lossy-alpha.webp"), &BmpFormat(), ""},
         {"WebpToJpeg", WebpFixture("pillow-lossless.webp"), &JpegFormat(), kNoJpeg},
+        {"RgbToGif", PngFixture("rgb8-15.png"), &GifFormat(), kGifHoldsPalettes + "RGB colours"},
+        {"Rgba16ToGif", PngFixture("rgba16-5.png"), &GifFormat(),
+         kGifHoldsPalettes + "16-bit RGB colours with alpha"},
+        {"GrayAlphaToGif", PngFixture("graya8-14.png"), &GifFormat(),
+         kGifHoldsPalettes + "gray levels with alpha"},
+        {"Gray16ToGif", PngFixture("gray16-13.png"), &GifFormat(),
+         kGifHoldsPalettes + "16-bit gray levels"},
+        {"GrayToGif", PngFixture("gray2-10.png"), &GifFormat(), kGifHoldsNoGray},
+        {"GrayJpegToGif", JpegFixture("pillow-gray.jpg"), &GifFormat(), kGifHoldsNoGray},
+        {"PartlyClearPaletteToGif", PngFixture("pal2-19.png"), &GifFormat(), kGifHoldsOneClear},
+        {"OneClearPaletteToGif", PngFixture("chunks/imagemagick-palette.png"), &GifFormat(), ""},
+        {"BmpPaletteToGif", ReadBytes(TORVELLE_TEST_DATA "/cli/pal4-12.bmp"), &GifFormat(), ""},
+        {"GifStaysGif", GifFixture("pillow-256-32x24.gif"), &GifFormat(), ""},
+        {"GifToBmp", GifFixture("magick-transparent-16x16.gif"), &BmpFormat(), ""},
+        {"GifToJpeg", GifFixture("pillow-2-19x17.gif"), &JpegFormat(), kNoJpeg},
     };
 }
 
@@ -148,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Refusal, ::testing::ValuesIn(RefusalCases()),
 std::vector<std::string> PictureFixtures() {
     std::vector<std::string> paths;
     for (const fs::path& folder :
-         {fs::path(TORVELLE_TEST_DATA "/png"), kJpegs, kWebps, fs::path(TORVELLE_TEST_DATA "/cli"),
+         {fs::path(TORVELLE_TEST_DATA "/png"), kJpegs, kWebps, kGifs,
+          fs::path(TORVELLE_TEST_DATA "/cli"),
           fs::path(TORVELLE_TEST_DATA "/cli/shapes"), fs::path(TORVELLE_TEST_DATA "/cli/colour"),
           bmp::testing::DataDir() / "good"}) {
         for (const auto& entry : fs::directory_iterator(folder)) {
@@ -352,6 +387,27 @@ TEST(WebpConversion, APictureWiderThanAWebpFileHoldsIsRefused) {
                      "Cannot write the picture as WebP: it is 16384 x 1 pixels, and a WebP file "
                      "holds at most 16383 pixels a side.");
     }
+}
+
+// A palette picture's shape tells how its entries are transparent, so that a format holding one
+// fully transparent entry at most can refuse the others before any work.
+TEST(PaletteShape, TellsHowTheEntriesAreTransparent) {
+    struct Case {
+        const char* File;  // under tests/data/png
+        PaletteAlpha Expected;
+    };
+    for (const Case& palette :
+         {Case{"pal1-18.png", PaletteAlpha::Opaque},
+          Case{"chunks/imagemagick-palette.png", PaletteAlpha::OneClear},  // entry 0 clear
+          Case{"pal2-19.png", PaletteAlpha::Varied},                       // 0 and 128
+          Case{"chunks/reordered-palette.png", PaletteAlpha::Varied}}) {   // 0, 64, 255, 128
+        EXPECT_EQ(LoadPicture(PngPath(palette.File))->Shape().Alphas, palette.Expected)
+            << palette.File;
+    }
+    EXPECT_EQ(PaletteAlphaOf(std::vector<std::uint8_t>{255, 0, 255}), PaletteAlpha::OneClear);
+    EXPECT_EQ(PaletteAlphaOf(std::vector<std::uint8_t>{0, 0}), PaletteAlpha::Varied);
+    EXPECT_EQ(PaletteAlphaOf(std::vector<std::uint8_t>{255, 254}), PaletteAlpha::Varied);
+    EXPECT_EQ(PaletteAlphaOf({}), PaletteAlpha::Opaque);
 }
 
 }  // namespace

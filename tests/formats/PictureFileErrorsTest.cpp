@@ -7,6 +7,7 @@
 
 #include "formats/PictureFile.h"
 #include "formats/bmp/BmpErrors.h"
+#include "formats/gif/GifErrors.h"
 #include "formats/jpeg/JpegErrors.h"
 #include "formats/png/PngErrors.h"
 #include "support/Exceptions.h"
@@ -66,7 +67,7 @@ TEST(PictureFileFault, EveryReaderNamesTheFileAndKeepsItsKind) {
     } catch (const EInvalidGraphic& error) {
         EXPECT_EQ(std::string(error.what()),
                   "Cannot read picture " + stranger +
-                      ": This is neither a BMP, a PNG, a JPEG nor a WebP file.");
+                      ": This is neither a BMP, a PNG, a JPEG, a WebP nor a GIF file.");
     }
 }
 
@@ -108,6 +109,42 @@ INSTANTIATE_TEST_SUITE_P(
                                     [](const jpeg::Error& e) {
                                         return dynamic_cast<const jpeg::EUnsupported*>(&e);
                                     }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+struct GifFaultCase {
+    const char* Name;
+    const char* File;
+    std::function<bool(const gif::Error&)> IsExpectedKind;
+};
+
+void PrintTo(const GifFaultCase& value, std::ostream* out) {
+    *out << value.Name;
+}
+
+class GifFileFault : public ::testing::TestWithParam<GifFaultCase> {};
+
+TEST_P(GifFileFault, KeepsItsKindWithTheFileName) {
+    const std::string path = std::string(TORVELLE_TEST_DATA "/gif/bad/") + GetParam().File;
+    try {
+        LoadPicture(path);
+        FAIL() << "no error";
+    } catch (const gif::Error& error) {
+        EXPECT_TRUE(GetParam().IsExpectedKind(error)) << error.what();
+        EXPECT_EQ(std::string(error.what()).rfind("Cannot read picture " + path + ": ", 0), 0u)
+            << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, GifFileFault,
+    ::testing::Values(
+        GifFaultCase{"CutShort", "truncated.gif",
+                     [](const gif::Error& e) { return dynamic_cast<const gif::ETruncated*>(&e); }},
+        GifFaultCase{"Malformed", "lzw-code-size-12.gif",
+                     [](const gif::Error& e) { return dynamic_cast<const gif::EMalformed*>(&e); }},
+        GifFaultCase{
+            "Unsupported", "pillow-animated-3-frames.gif",
+            [](const gif::Error& e) { return dynamic_cast<const gif::EUnsupported*>(&e); }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

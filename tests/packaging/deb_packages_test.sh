@@ -129,6 +129,8 @@ cli=$(package_file torvelle-cli)
 [ "$(dpkg-deb -f "$cli" Version)" = "$debian_version" ] || fail "torvelle-cli package version"
 echo "torvelle-cli Depends: $(dpkg-deb -f "$cli" Depends)"
 expect_depends_on "$cli" libc6 'libstdc\+\+6'
+# The codecs' libraries, found by dpkg-shlibdeps as the program links them.
+expect_depends_on "$cli" libspng0 libjpeg62-turbo libgif7
 ! dpkg-deb -f "$cli" Depends | grep -qi qt || fail "torvelle-cli depends on Qt"
 expect_exact_files "$cli" <<'LIST'
 usr/bin/torvelle-cli
