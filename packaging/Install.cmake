@@ -23,8 +23,6 @@ if(TARGET torvelle)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT window)
     install(FILES ${CMAKE_CURRENT_LIST_DIR}/io.github.torvelle.Torvelle.metainfo.xml
             DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT window)
-    install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian/torvelle
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT window)
 
     set(TORVELLE_ICON_DIR ${PROJECT_SOURCE_DIR}/shell/resources)
     foreach(size IN ITEMS 16 32 48 64 128 256)

@@ -163,16 +163,16 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"out.png", "webp", "png"}, NameCase{"out", "webp", "png", true},
                       NameCase{"out.dat", "webp", "png", true},
                       NameCase{"out.webp", "webp", "webp", true},
-                      NameCase{"out.bmp", "webp", "bmp", true},
-                      NameCase{"out.gif", "bmp", "gif"}, NameCase{"OUT.GIF", "jpeg", "gif"},
-                      NameCase{"out", "gif", "gif"}, NameCase{"out.png", "gif", "png"}),
+                      NameCase{"out.bmp", "webp", "bmp", true}, NameCase{"out.gif", "bmp", "gif"},
+                      NameCase{"OUT.GIF", "jpeg", "gif"}, NameCase{"out", "gif", "gif"},
+                      NameCase{"out.png", "gif", "png"}),
     [](const auto& info) {
         return std::to_string(info.index) + "_" + info.param.Input + "_" +
                bmp::testing::CaseName(info.param.FileName);
     });
 
 TEST(FormatTable, EveryEntryIsFoundByItsNameAlone) {
-    ASSERT_EQ(Formats().size(), 4u);
+    ASSERT_EQ(Formats().size(), 5u);
     for (const PictureFormat* format : Formats()) {
         EXPECT_EQ(FormatNamed(format->Name()), format);
         EXPECT_GE(MostHeadersBytes(), format->HeadersBytes());

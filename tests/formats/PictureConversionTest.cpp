@@ -183,9 +183,8 @@ std::vector<std::string> PictureFixtures() {
     std::vector<std::string> paths;
     for (const fs::path& folder :
          {fs::path(TORVELLE_TEST_DATA "/png"), kJpegs, kWebps, kGifs,
-          fs::path(TORVELLE_TEST_DATA "/cli"),
-          fs::path(TORVELLE_TEST_DATA "/cli/shapes"), fs::path(TORVELLE_TEST_DATA "/cli/colour"),
-          bmp::testing::DataDir() / "good"}) {
+          fs::path(TORVELLE_TEST_DATA "/cli"), fs::path(TORVELLE_TEST_DATA "/cli/shapes"),
+          fs::path(TORVELLE_TEST_DATA "/cli/colour"), bmp::testing::DataDir() / "good"}) {
         for (const auto& entry : fs::directory_iterator(folder)) {
             const std::string path = entry.path().string();
             try {

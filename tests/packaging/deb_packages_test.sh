@@ -107,14 +107,6 @@ expect_lintian_clean() {
         fail "lintian finds errors, warnings or missing hardening in $(basename "$deb")"
 }
 
-# The functions of the C library that fortification guards (lintian's list) which BINARY calls
-# unguarded, on one line.
-unfortified_calls() {
-    local guarded=/usr/share/lintian/data/binaries/hardened-functions
-    readelf --dyn-syms -W "$1" | awk '$7 == "UND" { sub(/@.*/, "", $8); print $8 }' | sort -u |
-        grep -Fx -f <(grep -Ev '^(#|$)' "$guarded") | paste -sd ' ' -
-}
-
 [ -f "$changelog" ] || fail "no changelog at $changelog"
 [ -f "$build/CPackConfig.cmake" ] || fail "no CPackConfig.cmake in $build"
 cpack --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
@@ -172,7 +164,6 @@ expect_depends_on "$deb" libc6 'libstdc\+\+6' libqt6widgets6 qt6-qpa-plugins fon
     echo usr/share/man/man1/torvelle.1.gz
     echo usr/share/metainfo/io.github.torvelle.Torvelle.metainfo.xml
     echo usr/share/icons/hicolor/scalable/apps/torvelle.svg
-    echo usr/share/lintian/overrides/torvelle
     for size in 16 32 48 64 128 256; do
         echo "usr/share/icons/hicolor/${size}x${size}/apps/torvelle.png"
     done
@@ -194,13 +185,6 @@ grep -q '<launchable type="desktop-id">torvelle.desktop</launchable>' \
     fail "the metainfo does not launch the packaged desktop entry"
 expect_changelogs "$root" torvelle
 expect_lintian_clean "$deb"
-# What the package's override of hardening-no-fortify-functions says: no call the compiler could
-# fortify, only these two.
-if [ "$hardened" = 1 ]; then
-    calls=$(unfortified_calls "$root/usr/bin/torvelle")
-    [ "$calls" = "read readlink" ] ||
-        fail "torvelle calls unfortified '$calls', not the 'read readlink' its lintian override names"
-fi
 cmp -s "$root/usr/share/doc/torvelle/copyright" "$cli_root/usr/share/doc/torvelle-cli/copyright" ||
     fail "the two packages carry different copyright files"
 expect_manual "$root/usr/share/man/man1/torvelle.1.gz" \
