@@ -8,7 +8,9 @@
 #include "formats/png/PngChunks.h"
 #include "formats/png/PngContext.h"
 #include "formats/png/PngImage.h"
+#include "formats/png/PngRowCoding.h"
 #include "formats/png/PngRows.h"
+#include "formats/png/PngUnfilteredPixels.h"
 
 namespace png {
 namespace {
@@ -63,10 +65,11 @@ std::vector<std::uint8_t> PackedRowsOf(const Image& image) {
 
 }  // namespace
 
-std::vector<std::uint8_t> Encode(const Image& image) {
+std::vector<std::uint8_t> Encode(const Image& image, unsigned threads) {
     detail::CheckEncodable(image);
     const std::vector<std::uint8_t> packed = PackedRowsOf(image);
     const std::vector<std::uint8_t>& rows = image.BitDepth >= 8 ? image.Pixels : packed;
+    const detail::FileRows fileRows{rows.data(), rows.size() / image.Height, image.Height};
 
     FileSink sink;
     // Room for as much as the rows take before they are deflated: the block the pixels left when
@@ -84,10 +87,17 @@ std::vector<std::uint8_t> Encode(const Image& image) {
     if (!asRead) {
         detail::WriteModelledChunks(encoder, image, pointers);
     }
-    // The library writes the signature and every chunk before the pixels, then the pixels and
-    // IEND; the chunks carried go in among them and after the pixels, where they stood.
+    // The library writes the signature and every chunk before the pixels, then, when filtering
+    // makes the smaller file, the pixels and IEND; the chunks carried go in among them and after
+    // the pixels, where they stood.
     CheckWritten(spng_encode_chunks(encoder), sink);
     detail::PutChunksBeforePixels(sink.Bytes, image.Carried, asRead);
+    if (const auto unfiltered = detail::SmallestUnfilteredWay(image, fileRows)) {
+        detail::AppendUnfilteredPixels(sink.Bytes, fileRows, *unfiltered, threads);
+        detail::AppendChunksAfterPixels(sink.Bytes, image.Carried, asRead);
+        detail::AppendEnd(sink.Bytes);
+        return std::move(sink.Bytes);
+    }
     CheckWritten(spng_encode_image(encoder, rows.data(), rows.size(), SPNG_FMT_RAW, 0), sink);
     detail::AppendChunksAfterPixels(sink.Bytes, image.Carried, asRead);
     CheckWritten(spng_encode_chunks(encoder), sink);  // IEND
