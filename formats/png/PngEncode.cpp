@@ -1,5 +1,6 @@
 #include <cstddef>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,18 @@ std::vector<std::uint8_t> PackedRowsOf(const Image& image) {
     return detail::PackRows(image.Pixels, image.Width, image.Height, image.BitDepth);
 }
 
+// The unfiltered ways are written here, on every thread; the library writes the others.
+std::optional<detail::UnfilteredDeflate> UnfilteredDeflateOf(detail::RowCoding coding) {
+    switch (coding) {
+        case detail::RowCoding::UnfilteredHuffmanOnly:
+            return detail::UnfilteredDeflate::HuffmanOnly;
+        case detail::RowCoding::UnfilteredFastestMatching:
+            return detail::UnfilteredDeflate::FastestMatching;
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> Encode(const Image& image, unsigned threads) {
@@ -87,17 +100,19 @@ std::vector<std::uint8_t> Encode(const Image& image, unsigned threads) {
     if (!asRead) {
         detail::WriteModelledChunks(encoder, image, pointers);
     }
-    // The library writes the signature and every chunk before the pixels, then, when filtering
-    // makes the smaller file, the pixels and IEND; the chunks carried go in among them and after
-    // the pixels, where they stood.
+    // The library writes the signature and every chunk before the pixels, then, when it filters
+    // them, the pixels and IEND; the chunks carried go in among them and after the pixels, where
+    // they stood.
     CheckWritten(spng_encode_chunks(encoder), sink);
     detail::PutChunksBeforePixels(sink.Bytes, image.Carried, asRead);
-    if (const auto unfiltered = detail::SmallestUnfilteredWay(image, fileRows)) {
+    const detail::RowCoding coding = detail::SmallestRowCoding(image, fileRows);
+    if (const auto unfiltered = UnfilteredDeflateOf(coding)) {
         detail::AppendUnfilteredPixels(sink.Bytes, fileRows, *unfiltered, threads);
         detail::AppendChunksAfterPixels(sink.Bytes, image.Carried, asRead);
         detail::AppendEnd(sink.Bytes);
         return std::move(sink.Bytes);
     }
+    detail::SetRowCoding(encoder, coding);
     CheckWritten(spng_encode_image(encoder, rows.data(), rows.size(), SPNG_FMT_RAW, 0), sink);
     detail::AppendChunksAfterPixels(sink.Bytes, image.Carried, asRead);
     CheckWritten(spng_encode_chunks(encoder), sink);  // IEND

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "formats/png/PngChunks.h"
@@ -14,6 +15,7 @@ namespace png::detail {
 namespace {
 
 constexpr const char* kJudging = "choose how to encode the PNG file";
+constexpr const char* kEncoding = "encode the PNG file";
 
 // A few bands of 16 KiB, enough for the filters to see rows above and deflate to find what
 // repeats, at a few per cent of the time the picture takes to encode. Rows longer than 64 KiB
@@ -57,22 +59,16 @@ struct BufferFree {
     void operator()(void* buffer) const { std::free(buffer); }
 };
 
-// How the library is asked to encode the sample.
-enum class SampleWay { LibraryFilters, UnfilteredHuffmanOnly, UnfilteredFastestMatching };
+constexpr RowCoding kEveryCoding[] = {RowCoding::UnfilteredHuffmanOnly,
+                                      RowCoding::UnfilteredFastestMatching,
+                                      RowCoding::FilteredHuffmanOnly, RowCoding::Filtered};
 
 // The bytes of the PNG file the library writes for the sample, one of the ways.
-std::size_t EncodedBytes(const Image& image, const Sample& sample, SampleWay way) {
+std::size_t EncodedBytes(const Image& image, const Sample& sample, RowCoding coding) {
     const Context context = NewContext(SPNG_CTX_ENCODER);
     spng_ctx* encoder = context.get();
     Check(spng_set_option(encoder, SPNG_ENCODE_TO_BUFFER, 1), kJudging);
-    if (way != SampleWay::LibraryFilters) {
-        const bool huffman = way == SampleWay::UnfilteredHuffmanOnly;
-        Check(spng_set_option(encoder, SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING), kJudging);
-        Check(spng_set_option(encoder, SPNG_IMG_COMPRESSION_LEVEL, Z_BEST_SPEED), kJudging);
-        Check(spng_set_option(encoder, SPNG_IMG_COMPRESSION_STRATEGY,
-                              huffman ? Z_HUFFMAN_ONLY : Z_DEFAULT_STRATEGY),
-              kJudging);
-    }
+    SetRowCoding(encoder, coding);
     spng_ihdr ihdr{};
     ihdr.width = sample.Width;
     ihdr.height = sample.Height;
@@ -92,15 +88,31 @@ std::size_t EncodedBytes(const Image& image, const Sample& sample, SampleWay way
 
 }  // namespace
 
-std::optional<UnfilteredDeflate> SmallestUnfilteredWay(const Image& image, const FileRows& rows) {
-    const Sample sample = SampleOf(image, rows);
-    const std::size_t huffman = EncodedBytes(image, sample, SampleWay::UnfilteredHuffmanOnly);
-    const std::size_t matching = EncodedBytes(image, sample, SampleWay::UnfilteredFastestMatching);
-    const std::size_t filtered = EncodedBytes(image, sample, SampleWay::LibraryFilters);
-    if (filtered < std::min(huffman, matching)) {
-        return std::nullopt;
+void SetRowCoding(spng_ctx* encoder, RowCoding coding) {
+    if (coding == RowCoding::Filtered) {
+        return;
     }
-    return matching < huffman ? UnfilteredDeflate::FastestMatching : UnfilteredDeflate::HuffmanOnly;
+    if (coding != RowCoding::FilteredHuffmanOnly) {
+        Check(spng_set_option(encoder, SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING), kEncoding);
+        Check(spng_set_option(encoder, SPNG_IMG_COMPRESSION_LEVEL, Z_BEST_SPEED), kEncoding);
+    }
+    Check(spng_set_option(
+              encoder, SPNG_IMG_COMPRESSION_STRATEGY,
+              coding == RowCoding::UnfilteredFastestMatching ? Z_DEFAULT_STRATEGY : Z_HUFFMAN_ONLY),
+          kEncoding);
+}
+
+RowCoding SmallestRowCoding(const Image& image, const FileRows& rows) {
+    const Sample sample = SampleOf(image, rows);
+    RowCoding smallest = kEveryCoding[0];
+    std::size_t smallestBytes = EncodedBytes(image, sample, smallest);
+    for (const RowCoding coding : std::span(kEveryCoding).subspan(1)) {
+        if (const std::size_t bytes = EncodedBytes(image, sample, coding); bytes < smallestBytes) {
+            smallest = coding;
+            smallestBytes = bytes;
+        }
+    }
+    return smallest;
 }
 
 }  // namespace png::detail

@@ -1,17 +1,25 @@
 #pragma once
 
-#include <optional>
-
+#include "formats/png/PngContext.h"
 #include "formats/png/PngImage.h"
 #include "formats/png/PngUnfilteredPixels.h"
 
 namespace png::detail {
 
-// How `image`'s rows make the smallest file: left unfiltered and deflated one of the ways of
-// PngUnfilteredPixels.h, or filtered and deflated by the library as it chooses (nothing). Judged
-// on a few bands of rows spread over the picture, each way encoded by the library; a tie goes to
-// the quicker way. A photograph as it was taken, or lines drawn, come out far smaller filtered; a
-// picture whose pixels have been moved comes out smaller unfiltered.
-std::optional<UnfilteredDeflate> SmallestUnfilteredWay(const Image& image, const FileRows& rows);
+// The ways a picture's rows may be written, the quickest first.
+enum class RowCoding {
+    UnfilteredHuffmanOnly,      // PngUnfilteredPixels, on every thread: pixels of many colours
+                                // that have been moved
+    UnfilteredFastestMatching,  // the same with zlib's level 1: moved pixels of few colours
+    FilteredHuffmanOnly,        // the library's filters, then Huffman coding alone: a photograph
+    Filtered,                   // the library's filters and deflate at its own level: drawings
+};
+
+// The way that makes the smallest file of `image`'s rows, a tie going to the quicker. Judged on a
+// few bands of rows spread over the picture, each way encoded by the library.
+RowCoding SmallestRowCoding(const Image& image, const FileRows& rows);
+
+// Has the library's encoder write the rows `coding`'s way; the unfiltered ways on one thread.
+void SetRowCoding(spng_ctx* encoder, RowCoding coding);
 
 }  // namespace png::detail

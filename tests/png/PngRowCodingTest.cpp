@@ -1,8 +1,8 @@
 // How a picture's rows are written (PngRowCoding), on pictures ImageMagick made, as they are and
-// with their pixels moved: filtered by the library as it chooses, or unfiltered and deflated the
-// way that makes the smallest file, never larger than the library's own filters; moved, never
-// larger than rows unfiltered at zlib's default level either, as libpng and vips write them. And
-// read by ImageMagick (libpng) pixel for pixel.
+// with their pixels moved: the way that makes the smallest file, the library's filters followed by
+// its own deflate or by Huffman coding alone, or no filter and zlib in slices; never larger than
+// the library's own way; moved, never larger than rows unfiltered at zlib's default level either,
+// as libpng and vips write them. And read by ImageMagick (libpng) pixel for pixel.
 #include <gtest/gtest.h>
 #include <spng.h>
 #include <zlib.h>
@@ -17,6 +17,7 @@
 #include "engine/permutation/ShearPermutation.h"
 #include "formats/PictureMove.h"
 #include "formats/png/PngImage.h"
+#include "formats/png/PngRowCoding.h"
 #include "formats/png/PngUnfilteredPixels.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/PngChunkFiles.h"
@@ -25,13 +26,14 @@
 
 namespace {
 
+using png::detail::RowCoding;
 using png::detail::UnfilteredDeflate;
 
 struct CodingCase {
     const char* Name;
     const char* File;  // under tests/data/png, 8-bit RGB
     std::uint64_t Steps;
-    std::optional<UnfilteredDeflate> Way;  // none: the library's filters
+    RowCoding Coding;
 };
 
 void PrintTo(const CodingCase& coding, std::ostream* out) {
@@ -39,10 +41,10 @@ void PrintTo(const CodingCase& coding, std::ostream* out) {
 }
 
 const CodingCase kCases[] = {
-    {"PlasmaAsItIs", "moved/plasma-rgb8.png", 0, std::nullopt},
-    {"PlasmaMoved", "moved/plasma-rgb8.png", 20, UnfilteredDeflate::HuffmanOnly},
-    {"RingsAsTheyAre", "moved/radial-rgb8.png", 0, std::nullopt},
-    {"RingsMoved", "moved/radial-rgb8.png", 100, UnfilteredDeflate::FastestMatching},
+    {"PlasmaAsItIs", "moved/plasma-rgb8.png", 0, RowCoding::FilteredHuffmanOnly},
+    {"PlasmaMoved", "moved/plasma-rgb8.png", 20, RowCoding::UnfilteredHuffmanOnly},
+    {"RingsAsTheyAre", "moved/radial-rgb8.png", 0, RowCoding::Filtered},
+    {"RingsMoved", "moved/radial-rgb8.png", 100, RowCoding::UnfilteredFastestMatching},
 };
 
 png::Image Picture(const CodingCase& coding) {
@@ -78,14 +80,19 @@ struct BufferFree {
     void operator()(void* buffer) const { std::free(buffer); }
 };
 
+// How the test asks the library to write a picture.
+enum class LibraryWay { OwnFilters, OwnFiltersHuffmanOnly, UnfilteredDefaultLevel };
+
 // The file the library writes for the picture's pixels alone: with the filters it chooses and its
-// own compression, or with none at zlib's default level and strategy.
-std::vector<std::uint8_t> LibraryFile(const png::Image& image, bool unfilteredDefaultLevel) {
+// own deflate or Huffman coding alone, or with no filter at zlib's default level and strategy.
+std::vector<std::uint8_t> LibraryFile(const png::Image& image, LibraryWay way) {
     std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> context(spng_ctx_new(SPNG_CTX_ENCODER),
                                                            spng_ctx_free);
     spng_ctx* encoder = context.get();
     spng_set_option(encoder, SPNG_ENCODE_TO_BUFFER, 1);
-    if (unfilteredDefaultLevel) {
+    if (way == LibraryWay::OwnFiltersHuffmanOnly) {
+        spng_set_option(encoder, SPNG_IMG_COMPRESSION_STRATEGY, Z_HUFFMAN_ONLY);
+    } else if (way == LibraryWay::UnfilteredDefaultLevel) {
         spng_set_option(encoder, SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING);
         spng_set_option(encoder, SPNG_IMG_COMPRESSION_LEVEL, Z_DEFAULT_COMPRESSION);
         spng_set_option(encoder, SPNG_IMG_COMPRESSION_STRATEGY, Z_DEFAULT_STRATEGY);
@@ -111,20 +118,32 @@ std::vector<std::uint8_t> UnfilteredFile(const png::Image& image, UnfilteredDefl
     return file;
 }
 
-class RowCoding : public testing::TestWithParam<CodingCase> {};
+class RowCodingOf : public testing::TestWithParam<CodingCase> {};
 
-TEST_P(RowCoding, WritesTheWayThatMakesTheSmallestFile) {
+// The file the case's way writes, as the test makes it.
+std::vector<std::uint8_t> ExpectedFile(const png::Image& image, RowCoding coding) {
+    switch (coding) {
+        case RowCoding::UnfilteredHuffmanOnly:
+            return UnfilteredFile(image, UnfilteredDeflate::HuffmanOnly);
+        case RowCoding::UnfilteredFastestMatching:
+            return UnfilteredFile(image, UnfilteredDeflate::FastestMatching);
+        case RowCoding::FilteredHuffmanOnly:
+            return LibraryFile(image, LibraryWay::OwnFiltersHuffmanOnly);
+        case RowCoding::Filtered:
+            break;
+    }
+    return LibraryFile(image, LibraryWay::OwnFilters);
+}
+
+TEST_P(RowCodingOf, WritesTheWayThatMakesTheSmallestFile) {
     const png::Image image = Picture(GetParam());
     const std::vector<std::uint8_t> written = png::Encode(image, 2);
-    const std::vector<std::uint8_t> filtered = LibraryFile(image, false);
-    if (const auto way = GetParam().Way) {
-        EXPECT_TRUE(PixelStream(written) == PixelStream(UnfilteredFile(image, *way)));
-    } else {
-        EXPECT_TRUE(PixelStream(written) == PixelStream(filtered));
-    }
-    EXPECT_LE(PixelChunkBytes(written), PixelChunkBytes(filtered));
+    EXPECT_TRUE(PixelStream(written) == PixelStream(ExpectedFile(image, GetParam().Coding)));
+    EXPECT_LE(PixelChunkBytes(written),
+              PixelChunkBytes(LibraryFile(image, LibraryWay::OwnFilters)));
     if (GetParam().Steps > 0) {
-        EXPECT_LE(PixelChunkBytes(written), PixelChunkBytes(LibraryFile(image, true)));
+        EXPECT_LE(PixelChunkBytes(written),
+                  PixelChunkBytes(LibraryFile(image, LibraryWay::UnfilteredDefaultLevel)));
     }
     EXPECT_TRUE(png::Encode(image, 1) == written);
 }
@@ -147,7 +166,7 @@ std::optional<std::vector<std::uint8_t>> ReadWithImageMagick(const std::string& 
     return rgb;
 }
 
-TEST_P(RowCoding, ImageMagickReadsEveryPixel) {
+TEST_P(RowCodingOf, ImageMagickReadsEveryPixel) {
     if (std::system("command -v convert > /dev/null 2>&1") != 0) {
         GTEST_SKIP() << "ImageMagick is not installed";
     }
@@ -159,7 +178,7 @@ TEST_P(RowCoding, ImageMagickReadsEveryPixel) {
     EXPECT_TRUE(*rgb == image.Pixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(MovedOrNot, RowCoding, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(MovedOrNot, RowCodingOf, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
