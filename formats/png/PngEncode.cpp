@@ -105,7 +105,7 @@ std::vector<std::uint8_t> Encode(const Image& image, unsigned threads) {
     // they stood.
     CheckWritten(spng_encode_chunks(encoder), sink);
     detail::PutChunksBeforePixels(sink.Bytes, image.Carried, asRead);
-    const detail::RowCoding coding = detail::SmallestRowCoding(image, fileRows);
+    const detail::RowCoding coding = detail::QuickestSmallRowCoding(image, fileRows);
     if (const auto unfiltered = UnfilteredDeflateOf(coding)) {
         detail::AppendUnfilteredPixels(sink.Bytes, fileRows, *unfiltered, threads);
         detail::AppendChunksAfterPixels(sink.Bytes, image.Carried, asRead);

@@ -3,9 +3,9 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
-#include <span>
 #include <vector>
 
 #include "formats/png/PngChunks.h"
@@ -59,9 +59,13 @@ struct BufferFree {
     void operator()(void* buffer) const { std::free(buffer); }
 };
 
-constexpr RowCoding kEveryCoding[] = {RowCoding::UnfilteredHuffmanOnly,
-                                      RowCoding::UnfilteredFastestMatching,
-                                      RowCoding::FilteredHuffmanOnly, RowCoding::Filtered};
+// Quickest first.
+constexpr RowCoding kEveryCoding[] = {
+    RowCoding::UnfilteredHuffmanOnly, RowCoding::UnfilteredFastestMatching,
+    RowCoding::SubOrAverageHuffmanOnly, RowCoding::FilteredHuffmanOnly, RowCoding::Filtered};
+
+// How much larger than the smallest a quicker way's file may be, in hundredths.
+constexpr std::size_t kWorthPercent = 1;
 
 // The bytes of the PNG file the library writes for the sample, one of the ways.
 std::size_t EncodedBytes(const Image& image, const Sample& sample, RowCoding coding) {
@@ -92,7 +96,11 @@ void SetRowCoding(spng_ctx* encoder, RowCoding coding) {
     if (coding == RowCoding::Filtered) {
         return;
     }
-    if (coding != RowCoding::FilteredHuffmanOnly) {
+    if (coding == RowCoding::SubOrAverageHuffmanOnly) {
+        Check(spng_set_option(encoder, SPNG_FILTER_CHOICE,
+                              SPNG_FILTER_CHOICE_SUB | SPNG_FILTER_CHOICE_AVG),
+              kEncoding);
+    } else if (coding != RowCoding::FilteredHuffmanOnly) {
         Check(spng_set_option(encoder, SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING), kEncoding);
         Check(spng_set_option(encoder, SPNG_IMG_COMPRESSION_LEVEL, Z_BEST_SPEED), kEncoding);
     }
@@ -102,17 +110,18 @@ void SetRowCoding(spng_ctx* encoder, RowCoding coding) {
           kEncoding);
 }
 
-RowCoding SmallestRowCoding(const Image& image, const FileRows& rows) {
+RowCoding QuickestSmallRowCoding(const Image& image, const FileRows& rows) {
     const Sample sample = SampleOf(image, rows);
-    RowCoding smallest = kEveryCoding[0];
-    std::size_t smallestBytes = EncodedBytes(image, sample, smallest);
-    for (const RowCoding coding : std::span(kEveryCoding).subspan(1)) {
-        if (const std::size_t bytes = EncodedBytes(image, sample, coding); bytes < smallestBytes) {
-            smallest = coding;
-            smallestBytes = bytes;
-        }
+    std::array<std::size_t, std::size(kEveryCoding)> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = EncodedBytes(image, sample, kEveryCoding[i]);
     }
-    return smallest;
+    const std::size_t smallest = *std::min_element(bytes.begin(), bytes.end());
+    std::size_t quickest = 0;
+    while (100 * bytes[quickest] > (100 + kWorthPercent) * smallest) {
+        ++quickest;
+    }
+    return kEveryCoding[quickest];
 }
 
 }  // namespace png::detail

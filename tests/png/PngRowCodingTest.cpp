@@ -1,8 +1,9 @@
 // How a picture's rows are written (PngRowCoding), on pictures ImageMagick made, as they are and
-// with their pixels moved: the way that makes the smallest file, the library's filters followed by
-// its own deflate or by Huffman coding alone, or no filter and zlib in slices; never larger than
-// the library's own way; moved, never larger than rows unfiltered at zlib's default level either,
-// as libpng and vips write them. And read by ImageMagick (libpng) pixel for pixel.
+// with their pixels moved: the quickest of the ways that make the smallest files, the library's
+// filters followed by its own deflate or by Huffman coding alone, or no filter and zlib in slices;
+// on these pictures never larger than the library's own way, and moved, never larger than rows
+// unfiltered at zlib's default level, as libpng and vips write them. And read by ImageMagick
+// (libpng) pixel for pixel.
 #include <gtest/gtest.h>
 #include <spng.h>
 #include <zlib.h>
@@ -42,6 +43,7 @@ void PrintTo(const CodingCase& coding, std::ostream* out) {
 
 const CodingCase kCases[] = {
     {"PlasmaAsItIs", "moved/plasma-rgb8.png", 0, RowCoding::FilteredHuffmanOnly},
+    {"GrainAsItIs", "moved/grainy-rgb8.png", 0, RowCoding::SubOrAverageHuffmanOnly},
     {"PlasmaMoved", "moved/plasma-rgb8.png", 20, RowCoding::UnfilteredHuffmanOnly},
     {"RingsAsTheyAre", "moved/radial-rgb8.png", 0, RowCoding::Filtered},
     {"RingsMoved", "moved/radial-rgb8.png", 100, RowCoding::UnfilteredFastestMatching},
@@ -81,16 +83,26 @@ struct BufferFree {
 };
 
 // How the test asks the library to write a picture.
-enum class LibraryWay { OwnFilters, OwnFiltersHuffmanOnly, UnfilteredDefaultLevel };
+enum class LibraryWay {
+    OwnFilters,
+    OwnFiltersHuffmanOnly,
+    SubOrAverageHuffmanOnly,
+    UnfilteredDefaultLevel
+};
 
 // The file the library writes for the picture's pixels alone: with the filters it chooses and its
-// own deflate or Huffman coding alone, or with no filter at zlib's default level and strategy.
+// own deflate or Huffman coding alone, with Sub or Average and Huffman coding alone, or with no
+// filter at zlib's default level and strategy.
 std::vector<std::uint8_t> LibraryFile(const png::Image& image, LibraryWay way) {
     std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> context(spng_ctx_new(SPNG_CTX_ENCODER),
                                                            spng_ctx_free);
     spng_ctx* encoder = context.get();
     spng_set_option(encoder, SPNG_ENCODE_TO_BUFFER, 1);
     if (way == LibraryWay::OwnFiltersHuffmanOnly) {
+        spng_set_option(encoder, SPNG_IMG_COMPRESSION_STRATEGY, Z_HUFFMAN_ONLY);
+    } else if (way == LibraryWay::SubOrAverageHuffmanOnly) {
+        spng_set_option(encoder, SPNG_FILTER_CHOICE,
+                        SPNG_FILTER_CHOICE_SUB | SPNG_FILTER_CHOICE_AVG);
         spng_set_option(encoder, SPNG_IMG_COMPRESSION_STRATEGY, Z_HUFFMAN_ONLY);
     } else if (way == LibraryWay::UnfilteredDefaultLevel) {
         spng_set_option(encoder, SPNG_FILTER_CHOICE, SPNG_DISABLE_FILTERING);
@@ -127,6 +139,8 @@ std::vector<std::uint8_t> ExpectedFile(const png::Image& image, RowCoding coding
             return UnfilteredFile(image, UnfilteredDeflate::HuffmanOnly);
         case RowCoding::UnfilteredFastestMatching:
             return UnfilteredFile(image, UnfilteredDeflate::FastestMatching);
+        case RowCoding::SubOrAverageHuffmanOnly:
+            return LibraryFile(image, LibraryWay::SubOrAverageHuffmanOnly);
         case RowCoding::FilteredHuffmanOnly:
             return LibraryFile(image, LibraryWay::OwnFiltersHuffmanOnly);
         case RowCoding::Filtered:
