@@ -1,4 +1,5 @@
-# torvelle_find_library(TARGET LIBRARY HEADER): an imported target for a library from Debian.
+# torvelle_find_library(TARGET LIBRARY HEADER): an imported target for a library from Debian,
+# seen in every folder, so that the tests can check what a codec wrote with the library itself.
 #
 # Finds a library and its header as the toolchain says. A cross build's toolchain looks in the
 # target's root, but Debian installs another architecture's packages (libspng-dev:arm64) beside
@@ -16,7 +17,7 @@ function(torvelle_find_library target library header)
         message(FATAL_ERROR "${library} not found: install the Debian package that provides "
                             "${header} (scripts/packages.txt)")
     endif()
-    add_library(${target} UNKNOWN IMPORTED)
+    add_library(${target} UNKNOWN IMPORTED GLOBAL)
     set_target_properties(${target} PROPERTIES
         IMPORTED_LOCATION "${${target}_LIBRARY}"
         INTERFACE_INCLUDE_DIRECTORIES "${${target}_INCLUDE_DIR}")

@@ -19,7 +19,7 @@ class DecodedRoad final : public PictureRoad {
                                          unsigned threads) override {
         std::vector<std::uint8_t>().swap(file_);  // the last file's memory serves the move
         picture_->Move(permutation, threads);
-        file_ = picture_->Encode();
+        file_ = picture_->Encode(threads);
         return file_;
     }
 

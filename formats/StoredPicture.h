@@ -24,8 +24,9 @@ class StoredPicture {
     // std::invalid_argument when the picture is not of the permutation's side.
     // `threads` share the work; the result is the same for any number.
     virtual void Move(const engine::ShearPermutation& permutation, unsigned threads) = 0;
-    // The file of the picture in its own format. Throws the writer's errors.
-    virtual std::vector<std::uint8_t> Encode() const = 0;
+    // The file of the picture in its own format, `threads` sharing the work where the format
+    // allows; the file is the same for any number. Throws the writer's errors.
+    virtual std::vector<std::uint8_t> Encode(unsigned threads = 1) const = 0;
 
     // How the pixels would look in the exchange form: what another format judges before taking
     // the picture.

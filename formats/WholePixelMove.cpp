@@ -7,15 +7,19 @@
 
 #include "engine/permutation/StoredRows.h"
 #include "formats/PictureMove.h"
+#include "support/LargePages.h"
 
 namespace formats {
 namespace {
 
 // `scratch`'s memory for `size` bytes when it holds that many; otherwise it is let go before
-// the new block is asked for, so the two are never held at once.
+// the new block is asked for, so the two are never held at once. A new block is advised for large
+// pages before it is first written: faulting it in 4 KiB pages costs more than the move.
 std::vector<std::uint8_t> Storage(std::vector<std::uint8_t> scratch, std::size_t size) {
     if (scratch.capacity() < size) {
         std::vector<std::uint8_t>().swap(scratch);
+        scratch.reserve(size);
+        AdviseLargePages(scratch.data(), size);
     }
     scratch.clear();
     scratch.resize(size);

@@ -37,7 +37,7 @@ class BmpPicture final : public StoredPicture {
     void Move(const engine::ShearPermutation& permutation, unsigned threads) override {
         MovePixels(image_, permutation, threads);
     }
-    std::vector<std::uint8_t> Encode() const override {
+    std::vector<std::uint8_t> Encode(unsigned /*threads*/) const override {
         return file_.empty() ? bmp::Encode(image_) : bmp::EncodeLike(image_, file_);
     }
     PixelShape Shape() const override { return bmp_entry::ShapeOf(image_); }

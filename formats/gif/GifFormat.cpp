@@ -26,7 +26,9 @@ class GifPicture final : public StoredPicture {
     void Move(const engine::ShearPermutation& permutation, unsigned threads) override {
         MovePixels(image_, permutation, threads);
     }
-    std::vector<std::uint8_t> Encode() const override { return gif::Encode(image_); }
+    std::vector<std::uint8_t> Encode(unsigned /*threads*/) const override {
+        return gif::Encode(image_);
+    }
     PixelShape Shape() const override { return gif_entry::ShapeOf(image_); }
     ExchangePicture TakeExchange() override {
         return gif_entry::ToExchange(std::exchange(image_, gif::Image{}));

@@ -29,7 +29,7 @@ class JpegPicture final : public StoredPicture {
     }
     // A JPEG picture is written only once converted (PictureConversion refuses JPEG as a
     // target), so nothing asks it for a file of its own.
-    std::vector<std::uint8_t> Encode() const override {
+    std::vector<std::uint8_t> Encode(unsigned /*threads*/) const override {
         throw std::logic_error("Torvelle does not write JPEG files");
     }
     PixelShape Shape() const override { return jpeg_entry::ShapeOf(image_); }

@@ -112,6 +112,16 @@ bool HasField(const Image& image, std::string_view type) {
     return image.Physical.has_value();
 }
 
+// Appends the chunks that stood at `place`, in their order.
+void AppendChunksOf(std::vector<std::uint8_t>& out, const std::vector<CarriedChunk>& chunks,
+                    ChunkPlace place, bool withModelled) {
+    for (const CarriedChunk& chunk : chunks) {
+        if (chunk.Place == place && (withModelled || !IsModelled(chunk))) {
+            out.insert(out.end(), chunk.Bytes.begin(), chunk.Bytes.end());
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<CarriedChunk> CarriedChunksOf(std::span<const std::uint8_t> file) {
@@ -159,39 +169,22 @@ std::uint32_t AnimationFrames(std::span<const std::uint8_t> file) {
     return 0;
 }
 
-std::vector<std::uint8_t> WithCarriedChunks(const std::vector<std::uint8_t>& encoded,
-                                            const std::vector<CarriedChunk>& chunks,
-                                            bool withModelled) {
-    if (chunks.empty()) {
-        return encoded;
-    }
-    const auto putIn = [&chunks, withModelled](std::vector<std::uint8_t>& out, ChunkPlace place) {
-        for (const CarriedChunk& chunk : chunks) {
-            if (chunk.Place == place && (withModelled || !IsModelled(chunk))) {
-                out.insert(out.end(), chunk.Bytes.begin(), chunk.Bytes.end());
-            }
-        }
-    };
-    std::vector<std::uint8_t> out(encoded.begin(),
-                                  encoded.begin() + static_cast<std::ptrdiff_t>(kSignatureBytes));
-    bool beforePaletteDone = false;
-    bool beforePixelsDone = false;
-    for (const ChunkAt& chunk : ChunksOf(encoded)) {
-        if (!beforePaletteDone && (chunk.Type == "PLTE" || chunk.Type == "IDAT")) {
-            putIn(out, ChunkPlace::BeforePalette);
-            beforePaletteDone = true;
-        }
-        if (!beforePixelsDone && chunk.Type == "IDAT") {
-            putIn(out, ChunkPlace::BeforePixels);
-            beforePixelsDone = true;
-        }
-        if (chunk.Type == "IEND") {
-            putIn(out, ChunkPlace::AfterPixels);
-        }
-        const auto start = encoded.begin() + static_cast<std::ptrdiff_t>(chunk.Offset);
-        out.insert(out.end(), start, start + static_cast<std::ptrdiff_t>(chunk.Size));
-    }
-    return out;
+void PutChunksBeforePixels(std::vector<std::uint8_t>& head, const std::vector<CarriedChunk>& chunks,
+                           bool withModelled) {
+    std::vector<std::uint8_t> beforePalette;
+    AppendChunksOf(beforePalette, chunks, ChunkPlace::BeforePalette, withModelled);
+    const std::vector<ChunkAt> written = ChunksOf(head);
+    const auto palette = std::find_if(written.begin(), written.end(),
+                                      [](const ChunkAt& chunk) { return chunk.Type == "PLTE"; });
+    const std::size_t at = palette == written.end() ? head.size() : palette->Offset;
+    head.insert(head.begin() + static_cast<std::ptrdiff_t>(at), beforePalette.begin(),
+                beforePalette.end());
+    AppendChunksOf(head, chunks, ChunkPlace::BeforePixels, withModelled);
+}
+
+void AppendChunksAfterPixels(std::vector<std::uint8_t>& file,
+                             const std::vector<CarriedChunk>& chunks, bool withModelled) {
+    AppendChunksOf(file, chunks, ChunkPlace::AfterPixels, withModelled);
 }
 
 }  // namespace png::detail

@@ -7,7 +7,7 @@
 #include "formats/png/PngImage.h"
 
 // The chunks a picture carries as they were read (CarriedChunk): found in the file by walking its
-// chunks, and put back into a file the library wrote, each at its place.
+// chunks, and put back into a file the library writes, each at its place.
 namespace png::detail {
 
 // The carried chunks of a whole file that the library has decoded, in their order, the modelled
@@ -31,12 +31,17 @@ bool ModelledChunksAsRead(const Image& image);
 // `file`.
 std::uint32_t AnimationFrames(std::span<const std::uint8_t> file);
 
-// `encoded` with `chunks` put in: those that stood before PLTE just before its PLTE (or its first
-// IDAT when it has none), those that stood between PLTE and the pixels just before its first
-// IDAT, and the others just before IEND, each place's chunks in their order. The chunks Image
-// models are left out unless `withModelled`: the library has written them from the fields then.
-std::vector<std::uint8_t> WithCarriedChunks(const std::vector<std::uint8_t>& encoded,
-                                            const std::vector<CarriedChunk>& chunks,
-                                            bool withModelled);
+// Puts into `head`, a file as the library wrote it up to its pixels (the signature and the
+// chunks before the first IDAT), the chunks that stood before the pixels: those that stood before
+// PLTE just before its PLTE (at its end when it has none), then those that stood between PLTE and
+// the pixels at its end, each place's chunks in their order. The chunks Image models are left out
+// unless `withModelled`: the library has written them from the fields then.
+void PutChunksBeforePixels(std::vector<std::uint8_t>& head, const std::vector<CarriedChunk>& chunks,
+                           bool withModelled);
+
+// Appends to a file written up to the end of its pixels the chunks that stood after them, in
+// their order, for IEND to follow; the modelled ones only when `withModelled`.
+void AppendChunksAfterPixels(std::vector<std::uint8_t>& file,
+                             const std::vector<CarriedChunk>& chunks, bool withModelled);
 
 }  // namespace png::detail

@@ -10,6 +10,7 @@
 #include "formats/png/PngErrors.h"
 #include "formats/png/PngImage.h"
 #include "formats/png/PngRows.h"
+#include "support/LargePages.h"
 
 namespace png {
 namespace {
@@ -45,7 +46,12 @@ std::vector<std::uint8_t> DecodePixels(spng_ctx* decoder, const HeaderSummary& h
     const std::size_t pixelsBytes =
         std::size_t{headers.Width} * headers.Height *
         static_cast<std::size_t>(BytesPerPixel(headers.Colour, headers.BitDepth));
-    std::vector<std::uint8_t> pixels(std::max(rowsBytes, pixelsBytes));
+    // Advised before it is first written: faulting a picture in 4 KiB pages costs more than
+    // decoding it.
+    std::vector<std::uint8_t> pixels;
+    pixels.reserve(std::max(rowsBytes, pixelsBytes));
+    AdviseLargePages(pixels.data(), pixels.capacity());
+    pixels.resize(pixels.capacity());
     detail::Check(spng_decode_image(decoder, pixels.data(), pixels.size(), SPNG_FMT_RAW, 0),
                   kDecoding);
     if (headers.BitDepth < 8) {

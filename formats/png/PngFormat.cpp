@@ -27,7 +27,9 @@ class PngPicture final : public StoredPicture {
     void Move(const engine::ShearPermutation& permutation, unsigned threads) override {
         MovePixels(image_, permutation, threads);
     }
-    std::vector<std::uint8_t> Encode() const override { return png::Encode(image_); }
+    std::vector<std::uint8_t> Encode(unsigned threads) const override {
+        return png::Encode(image_, threads);
+    }
     PixelShape Shape() const override { return png_entry::ShapeOf(image_); }
     ExchangePicture TakeExchange() override {
         return png_entry::ToExchange(std::exchange(image_, png::Image{}));

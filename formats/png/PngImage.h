@@ -171,7 +171,10 @@ Image Decode(std::span<const std::uint8_t> file, std::uint64_t maxPixels = kMaxP
 Image Decode(std::span<const std::uint8_t> file, const HeaderSummary& headers);
 
 // Encodes without interlacing, keeping the colour type, the depth and every chunk held in
-// `image`. Throws png::EUnwritable for an image that no PNG file can hold as it is.
-std::vector<std::uint8_t> Encode(const Image& image);
+// `image`. The rows are filtered and deflated by the library, or, when that makes a larger file
+// (as for pixels that have been moved), left unfiltered and deflated in slices on up to `threads`
+// threads; the file is the same for any number. Throws png::EUnwritable for an image that no PNG
+// file can hold as it is.
+std::vector<std::uint8_t> Encode(const Image& image, unsigned threads = 1);
 
 }  // namespace png

@@ -26,7 +26,9 @@ class WebpPicture final : public StoredPicture {
     void Move(const engine::ShearPermutation& permutation, unsigned threads) override {
         MovePixels(image_, permutation, threads);
     }
-    std::vector<std::uint8_t> Encode() const override { return webp::Encode(image_); }
+    std::vector<std::uint8_t> Encode(unsigned /*threads*/) const override {
+        return webp::Encode(image_);
+    }
     PixelShape Shape() const override { return webp_entry::ShapeOf(image_); }
     ExchangePicture TakeExchange() override {
         return webp_entry::ToExchange(std::exchange(image_, webp::Image{}));

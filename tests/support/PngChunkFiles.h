@@ -74,7 +74,7 @@ inline void PrintTo(const ChunkOrderFixture& fixture, std::ostream* out) {
 }
 
 // Made by the scripts beside them (make_imagemagick.sh, make_pillow.py, make_reordered.py,
-// make_carried.py), whose comments list each file's chunks.
+// make_carried.py, make_pictures.sh), whose comments list each file's chunks.
 inline const std::vector<ChunkOrderFixture>& ChunkOrderFixtures() {
     static const std::vector<ChunkOrderFixture> fixtures{
         {"chunks/imagemagick-rgb16.png", {"tIME"}},
@@ -84,6 +84,8 @@ inline const std::vector<ChunkOrderFixture>& ChunkOrderFixtures() {
         // Its first cHRM has a wrong CRC, and the second follows it: a reader takes neither.
         {"chunks/reordered-rgb.png", {"tIME", "unSF", "cHRM"}},
         {"chunks/carried.png", {"tIME", "unSF"}},
+        // Moved, its rows are written unfiltered (moved/make_pictures.sh).
+        {"moved/plasma-rgb8.png", {"tIME"}},
     };
     return fixtures;
 }
