@@ -26,6 +26,7 @@ ALLOWED = {
     "formats/bmp": ["support", "formats/", "engine/extended", "engine/permutation"],
     "formats/png": ["support", "formats/", "engine/extended", "engine/permutation"],
     "formats/jpeg": ["support", "formats/", "engine/extended", "engine/permutation"],
+    "formats/tiff": ["support", "formats/", "engine/extended", "engine/permutation"],
     "formats": ["support", "files", "engine/extended", "engine/permutation", "formats/"],
     "platform/graphics": ["support", "files", "formats"],
     "platform/widgets": ["support", "files", "formats", "platform/graphics"],
@@ -41,6 +42,7 @@ PUBLIC_HEADERS = {
     "formats/bmp": {"BmpErrors.h", "BmpFormat.h", "BmpImage.h", "BmpRules.h", "ColourTranslator.h"},
     "formats/png": {"PngErrors.h", "PngFormat.h", "PngImage.h"},
     "formats/jpeg": {"JpegErrors.h", "JpegFormat.h", "JpegImage.h"},
+    "formats/tiff": {"TiffErrors.h", "TiffFormat.h", "TiffImage.h"},
 }
 
 # The codec of a format folder: the sources of its own library (add_library in its CMakeLists)
