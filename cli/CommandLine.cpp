@@ -122,7 +122,7 @@ void AddFormatOption(CLI::App& command, std::string& format, const std::string& 
                     what + ": " + Listed(names, " or ") + " (default: " + usual +
                         (ReadOnlyNote().empty() ? "" : "; " + ReadOnlyNote()) + ")")
         ->transform(CLI::IsMember(names, CLI::ignore_case))
-        ->type_name(Listed(names, "|"));
+        ->type_name(Joined(names, "|"));
 }
 
 CLI::App* AddScrambleCommand(CLI::App& app, const std::string& name, const std::string& summary,

@@ -18,6 +18,14 @@ std::string Listed(const std::vector<std::string>& words, const std::string& las
     return text;
 }
 
+std::string Joined(const std::vector<std::string>& words, const std::string& between) {
+    std::string text;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        text += (i > 0 ? between : "") + words[i];
+    }
+    return text;
+}
+
 std::vector<std::string> ReadTitles() {
     std::vector<std::string> titles;
     for (const formats::PictureFormat* format : formats::Formats()) {

@@ -21,9 +21,15 @@ TEST(FormatWords, ListsJoinTheLastWordApart) {
     EXPECT_EQ(Listed({"bmp", "png", "tiff"}, "|"), "bmp, png|tiff");
 }
 
+TEST(FormatWords, JoinedPutsTheSameWordBetweenEveryTwo) {
+    EXPECT_EQ(Joined({}, "|"), "");
+    EXPECT_EQ(Joined({"bmp"}, "|"), "bmp");
+    EXPECT_EQ(Joined({"bmp", "png", "tiff"}, "|"), "bmp|png|tiff");
+}
+
 TEST(FormatWords, TheTableGivesTheWordsTheHelpAlwaysShowed) {
     EXPECT_EQ(Listed(ReadTitles(), " or "), "BMP, PNG or JPEG");
-    EXPECT_EQ(Listed(WrittenNames(), "|"), "bmp|png");
+    EXPECT_EQ(Joined(WrittenNames(), "|"), "bmp|png");
     EXPECT_EQ(Listed(WrittenExtensions(), ", "), ".bmp, .png");
     EXPECT_EQ(FrameNamesExample(), "frame_000000.bmp, frame_000001.bmp, ... (or .png)");
     EXPECT_EQ(ReadOnlyNote(), "JPEG is read only, written as PNG");
