@@ -21,6 +21,9 @@ struct PixelShape {
     // Bits a sample: 1, 2, 4 or 8 (gray and palette), 8 or 16. A picture may need more (a BMP mask
     // of 24 bits): its shape says so, and no format takes it.
     int BitDepth = 8;
+    // Some pixels are transparent without an alpha sample (ExchangePicture::Transparent): a
+    // palette entry's alpha below 255, or the one gray level or colour that is fully transparent.
+    bool TransparentWithoutAlpha = false;
 };
 
 // Samples per pixel of a layout (1 to 4).

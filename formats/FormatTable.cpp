@@ -7,6 +7,7 @@
 #include "formats/bmp/BmpFormat.h"
 #include "formats/jpeg/JpegFormat.h"
 #include "formats/png/PngFormat.h"
+#include "formats/tiff/TiffFormat.h"
 #include "support/Exceptions.h"
 
 namespace formats {
@@ -17,6 +18,7 @@ std::span<const PictureFormat* const> Formats() {
         &BmpFormat(),
         &PngFormat(),
         &JpegFormat(),
+        &TiffFormat(),
     });
     return formats;
 }
@@ -29,7 +31,7 @@ const PictureFormat& FormatForReadOnlyInputs() {
     return PngFormat();
 }
 
-// "This is neither a BMP, a PNG nor a JPEG file."
+// "This is neither a BMP, a PNG, a JPEG nor a TIFF file."
 std::string NoFormatKnows() {
     const auto formats = Formats();
     std::string titles;

@@ -7,6 +7,7 @@
 #include "formats/bmp/BmpImage.h"
 #include "formats/jpeg/JpegImage.h"
 #include "formats/png/PngImage.h"
+#include "formats/tiff/TiffImage.h"
 
 namespace formats {
 
@@ -25,6 +26,10 @@ void MovePixels(png::Image& image, const engine::ShearPermutation& permutation,
 
 // The same for a JPEG picture, whose pixels, 1 or 3 bytes each, move as a PNG picture's do.
 void MovePixels(jpeg::Image& image, const engine::ShearPermutation& permutation,
+                unsigned threads = 1);
+
+// The same for a TIFF picture, whose pixels, up to 8 bytes each, move as a PNG picture's do.
+void MovePixels(tif::Image& image, const engine::ShearPermutation& permutation,
                 unsigned threads = 1);
 
 }  // namespace formats

@@ -64,4 +64,10 @@ void MovePixels(jpeg::Image& image, const engine::ShearPermutation& permutation,
     MoveWholePixels(image.Pixels, bytes, permutation, threads, {});
 }
 
+void MovePixels(tif::Image& image, const engine::ShearPermutation& permutation, unsigned threads) {
+    const auto bytes = static_cast<std::size_t>(tif::BytesPerPixel(image));
+    CheckSize(image.Width, image.Height, image.Pixels.size(), bytes, permutation);
+    MoveWholePixels(image.Pixels, bytes, permutation, threads, {});
+}
+
 }  // namespace formats

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -42,7 +43,14 @@ png::ColourType ColourOf(SampleLayout layout) {
 }  // namespace
 
 PixelShape ShapeOf(const png::Image& image) {
-    return {LayoutOf(image.Colour), image.BitDepth};
+    PixelShape shape{LayoutOf(image.Colour), image.BitDepth};
+    if (const auto& clear = image.Transparent) {
+        const auto& alpha = clear->PaletteAlpha;
+        shape.TransparentWithoutAlpha =
+            image.Colour != png::ColourType::Palette ||
+            std::any_of(alpha.begin(), alpha.end(), [](std::uint8_t a) { return a != 255; });
+    }
+    return shape;
 }
 
 std::string WhyNotHeld(const PixelShape& shape) {

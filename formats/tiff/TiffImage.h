@@ -131,8 +131,9 @@ struct HeaderSummary {
     bool BigTiff = false;
 };
 
-// The first bytes read: a BigTIFF header. The first directory may lie anywhere after it.
-constexpr std::size_t kHeadersBytes = 16;
+// The first bytes to read: enough for the directory of most files that put it first, and of
+// small files that put it last. It may lie anywhere (HeadersBytesOf).
+constexpr std::size_t kHeadersBytes = std::size_t{64} << 10;
 
 // The bytes from the start of a file that ReadHeaders needs, as far as `fileStart` shows: up to
 // the end of the last directory of the chain and the values judged, or more than `fileStart` holds

@@ -28,10 +28,10 @@ TEST(FormatWords, JoinedPutsTheSameWordBetweenEveryTwo) {
 }
 
 TEST(FormatWords, TheTableGivesTheWordsTheHelpAlwaysShowed) {
-    EXPECT_EQ(Listed(ReadTitles(), " or "), "BMP, PNG or JPEG");
-    EXPECT_EQ(Joined(WrittenNames(), "|"), "bmp|png");
-    EXPECT_EQ(Listed(WrittenExtensions(), ", "), ".bmp, .png");
-    EXPECT_EQ(FrameNamesExample(), "frame_000000.bmp, frame_000001.bmp, ... (or .png)");
+    EXPECT_EQ(Listed(ReadTitles(), " or "), "BMP, PNG, JPEG or TIFF");
+    EXPECT_EQ(Joined(WrittenNames(), "|"), "bmp|png|tiff");
+    EXPECT_EQ(Listed(WrittenExtensions(), ", "), ".bmp, .png, .tif, .tiff");
+    EXPECT_EQ(FrameNamesExample(), "frame_000000.bmp, frame_000001.bmp, ... (or .png or .tif)");
     EXPECT_EQ(ReadOnlyNote(), "JPEG is read only, written as PNG");
 }
 

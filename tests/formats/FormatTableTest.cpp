@@ -16,6 +16,7 @@
 #include "formats/bmp/BmpImage.h"
 #include "formats/jpeg/JpegFormat.h"
 #include "formats/png/PngFormat.h"
+#include "formats/tiff/TiffFormat.h"
 #include "support/Exceptions.h"
 #include "tests/bmp/BmpTestFiles.h"
 #include "tests/support/FileBytes.h"
@@ -57,6 +58,9 @@ std::vector<Fixture> Fixtures() {
     }
     for (const std::string& name : FilesIn(TORVELLE_TEST_DATA "/jpeg", ".jpg")) {
         fixtures.push_back({name, "jpeg"});
+    }
+    for (const std::string& name : FilesIn(TORVELLE_TEST_DATA "/tiff", ".tif")) {
+        fixtures.push_back({name, "tiff"});
     }
     return fixtures;
 }
@@ -105,13 +109,16 @@ TEST(FormatTable, ContentNoEntryKnowsIsRefusedWithTheFormatsNamed) {
         {0x89, 'P', 'N', 'G'},  // cut inside the signature
         {0xFF, 0xD8},           // a JPEG start-of-image marker with nothing after it
         {0xFF, 0xD9, 0xFF, 0xE0},
+        {'I', 'I', 42},     // a TIFF header cut inside its magic number
+        {'I', 'M', 42, 0},  // byte orders that disagree
+        {'M', 'M', 0, 44},  // neither TIFF's magic number nor BigTIFF's
     };
     for (const auto& bytes : strangers) {
         try {
             FormatOfContent(bytes);
             ADD_FAILURE() << "taken: " << bytes.size() << " bytes";
         } catch (const EInvalidGraphic& error) {
-            EXPECT_STREQ(error.what(), "This is neither a BMP, a PNG nor a JPEG file.");
+            EXPECT_STREQ(error.what(), "This is neither a BMP, a PNG, a JPEG nor a TIFF file.");
         }
     }
 }
@@ -142,15 +149,18 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"OUT.JPEG", "png", "jpeg"}, NameCase{"out.jpe", "jpeg", "jpeg"},
                       NameCase{"out", "jpeg", "png"}, NameCase{"out.txt", "jpeg", "png"},
                       NameCase{"out.bmp", "jpeg", "bmp"}, NameCase{"out.png", "jpeg", "png"},
-                      NameCase{"out.tiff", "bmp", "bmp"}, NameCase{"out.png.txt", "bmp", "bmp"},
-                      NameCase{"out.", "png", "png"}, NameCase{"folder.png/out", "bmp", "bmp"}),
+                      NameCase{"out.tiff", "bmp", "tiff"}, NameCase{"OUT.TIF", "png", "tiff"},
+                      NameCase{"out", "tiff", "tiff"}, NameCase{"out.png", "tiff", "png"},
+                      NameCase{"out.tif.txt", "tiff", "tiff"},
+                      NameCase{"out.png.txt", "bmp", "bmp"}, NameCase{"out.", "png", "png"},
+                      NameCase{"folder.png/out", "bmp", "bmp"}),
     [](const auto& info) {
         return std::to_string(info.index) + "_" + info.param.Input + "_" +
                bmp::testing::CaseName(info.param.FileName);
     });
 
 TEST(FormatTable, EveryEntryIsFoundByItsNameAlone) {
-    ASSERT_EQ(Formats().size(), 3u);
+    ASSERT_EQ(Formats().size(), 4u);
     for (const PictureFormat* format : Formats()) {
         EXPECT_EQ(FormatNamed(format->Name()), format);
         EXPECT_GE(MostHeadersBytes(), format->HeadersBytes());
@@ -158,7 +168,8 @@ TEST(FormatTable, EveryEntryIsFoundByItsNameAlone) {
     EXPECT_EQ(FormatNamed("bmp"), &BmpFormat());
     EXPECT_EQ(FormatNamed("png"), &PngFormat());
     EXPECT_EQ(FormatNamed("jpeg"), &JpegFormat());
-    for (const char* unknown : {"", "PNG", "jpg", "bm"}) {
+    EXPECT_EQ(FormatNamed("tiff"), &TiffFormat());
+    for (const char* unknown : {"", "PNG", "jpg", "tif", "bm"}) {
         EXPECT_EQ(FormatNamed(unknown), nullptr) << unknown;
     }
 }
@@ -181,6 +192,7 @@ TEST(FormatTable, NamesTitlesAndExtensionsAreDistinct) {
     EXPECT_EQ(BmpFormat().Title(), "BMP");
     EXPECT_EQ(PngFormat().Title(), "PNG");
     EXPECT_EQ(JpegFormat().Title(), "JPEG");
+    EXPECT_EQ(TiffFormat().Title(), "TIFF");
 }
 
 // Every shape of the exchange form: what a format given a read-only format's pictures must hold.

@@ -18,6 +18,7 @@
 #include "formats/jpeg/JpegFormat.h"
 #include "formats/png/PngFormat.h"
 #include "formats/png/PngImage.h"
+#include "formats/tiff/TiffFormat.h"
 #include "support/Exceptions.h"
 #include "tests/bmp/BmpBuilder.h"
 #include "tests/bmp/BmpTestFiles.h"
@@ -33,6 +34,10 @@ const std::string kSixteenBits =
     "its samples have 16 bits, and a BMP file holds at most 8 bits a channel";
 const std::string kWideMask =
     "a channel of its pixels has more than 16 bits, more than a PNG file holds";
+const std::string kWideMaskInTiff =
+    "a channel of its pixels has more than 16 bits, more than Torvelle writes in a TIFF file";
+const std::string kNoTiffTransparency =
+    ", and a TIFF file holds transparency only as an alpha sample";
 const std::string kNoJpeg =
     "Torvelle does not write JPEG files: scrambled pixels saved lossily can never be unscrambled "
     "exactly";
@@ -63,6 +68,12 @@ std::vector<std::uint8_t> JpegFixture(const std::string& name) {
     return ReadBytes(kJpegs / name);
 }
 
+const fs::path kTiffs = TORVELLE_TEST_DATA "/tiff";
+
+std::vector<std::uint8_t> TiffFixture(const std::string& name) {
+    return ReadBytes(kTiffs / name);
+}
+
 struct RefusalCase {
     const char* Name;
     std::vector<std::uint8_t> File;
@@ -89,6 +100,19 @@ std::vector<RefusalCase> RefusalCases() {
         {"JpegStaysJpeg", JpegFixture("pillow-420.jpg"), &JpegFormat(), kNoJpeg},
         {"PngToJpeg", PngFixture("rgb8-15.png"), &JpegFormat(), kNoJpeg},
         {"BmpToJpeg", WideMaskBmp(), &JpegFormat(), kNoJpeg},
+        {"Rgb16TiffToPng", TiffFixture("magick-rgb16.tif"), &PngFormat(), ""},
+        {"Rgb16TiffToBmp", TiffFixture("magick-rgb16.tif"), &BmpFormat(), kSixteenBits},
+        {"TiffToJpeg", TiffFixture("pillow-rgb8.tif"), &JpegFormat(), kNoJpeg},
+        {"Gray16PngToTiff", PngFixture("gray16-13.png"), &TiffFormat(), ""},
+        {"JpegToTiff", JpegFixture("pillow-420.jpg"), &TiffFormat(), ""},
+        {"WideMaskToTiff", WideMaskBmp(), &TiffFormat(), kWideMaskInTiff},
+        {"TransparentPaletteToTiff", PngFixture("pal4-20.png"), &TiffFormat(),
+         "its palette gives colours transparency" + kNoTiffTransparency},
+        {"OpaquePaletteToTiff", PngFixture("pal8-21.png"), &TiffFormat(), ""},
+        {"GrayKeyToTiff", PngFixture("gray8-trns-7.png"), &TiffFormat(),
+         "one gray level is transparent" + kNoTiffTransparency},
+        {"RgbKeyToTiff", PngFixture("rgb8-trns-6.png"), &TiffFormat(),
+         "one colour is transparent" + kNoTiffTransparency},
     };
 }
 
@@ -120,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Refusal, ::testing::ValuesIn(RefusalCases()),
 std::vector<std::string> PictureFixtures() {
     std::vector<std::string> paths;
     for (const fs::path& folder :
-         {fs::path(TORVELLE_TEST_DATA "/png"), kJpegs, fs::path(TORVELLE_TEST_DATA "/cli"),
+         {fs::path(TORVELLE_TEST_DATA "/png"), kJpegs, kTiffs, fs::path(TORVELLE_TEST_DATA "/cli"),
           fs::path(TORVELLE_TEST_DATA "/cli/shapes"), fs::path(TORVELLE_TEST_DATA "/cli/colour"),
           bmp::testing::DataDir() / "good"}) {
         for (const auto& entry : fs::directory_iterator(folder)) {

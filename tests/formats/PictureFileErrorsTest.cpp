@@ -64,8 +64,9 @@ TEST(PictureFileFault, EveryReaderNamesTheFileAndKeepsItsKind) {
         LoadPicture(stranger);
         ADD_FAILURE() << "no error";
     } catch (const EInvalidGraphic& error) {
-        EXPECT_EQ(std::string(error.what()), "Cannot read picture " + stranger +
-                                                 ": This is neither a BMP, a PNG nor a JPEG file.");
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot read picture " + stranger +
+                      ": This is neither a BMP, a PNG, a JPEG nor a TIFF file.");
     }
 }
 

@@ -1,18 +1,23 @@
-// Pictures by Pillow, ImageMagick and tiffcp: the layout their headers tell, the tags read, and
-// each written back as stored.
+// Pictures by Pillow, ImageMagick and tiffcp read as Pillow reads them: every sample the same as
+// its decode kept beside each file (NAME.pam, NAME.pal; see make_fixtures.py for the few that
+// hold the samples written instead), once in the exchange form; and each written back as stored.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <ostream>
 #include <string>
 
+#include "formats/PictureFile.h"
+#include "formats/StoredPicture.h"
 #include "formats/tiff/TiffErrors.h"
 #include "formats/tiff/TiffImage.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/Pam.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using formats::SampleLayout;
 using tif::Alpha;
 using tif::Photometric;
 
@@ -98,6 +103,18 @@ fs::path TiffPath(const std::string& name) {
     return kData / (name + ".tif");
 }
 
+SampleLayout LayoutOf(const Fixture& fixture) {
+    const bool alpha = fixture.Extra != kNone;
+    switch (fixture.Colour) {
+        case Photometric::Palette:
+            return SampleLayout::Palette;
+        case Photometric::Rgb:
+            return alpha ? SampleLayout::Rgba : SampleLayout::Rgb;
+        default:
+            return alpha ? SampleLayout::GrayAlpha : SampleLayout::Gray;
+    }
+}
+
 class TiffFixtureFile : public testing::TestWithParam<Fixture> {};
 
 TEST_P(TiffFixtureFile, HeadersTellTheLayoutFromTheBytesTheyAskFor) {
@@ -115,6 +132,30 @@ TEST_P(TiffFixtureFile, HeadersTellTheLayoutFromTheBytesTheyAskFor) {
     EXPECT_EQ(headers.SeparatePlanes, fixture.Separate);
     EXPECT_EQ(headers.BigEndian, fixture.BigEndian);
     EXPECT_EQ(headers.BigTiff, fixture.BigTiff);
+}
+
+TEST_P(TiffFixtureFile, GivesTheExchangeFormEverySampleOfPillowsDecode) {
+    const Fixture& fixture = GetParam();
+    std::unique_ptr<formats::StoredPicture> picture =
+        formats::LoadPicture(TiffPath(fixture.Name).string());
+    const formats::ExchangePicture exchange = picture->TakeExchange();
+    const PamPicture reference = ReadPam(kData / (std::string(fixture.Name) + ".pam"));
+    EXPECT_EQ(exchange.Width, fixture.Width);
+    EXPECT_EQ(exchange.Height, fixture.Height);
+    EXPECT_EQ(exchange.Shape.Layout, LayoutOf(fixture));
+    EXPECT_EQ(exchange.Shape.BitDepth, fixture.Bits);
+    EXPECT_EQ(reference.MaxValue, (1u << fixture.Bits) - 1);
+    EXPECT_EQ(formats::SamplesPerPixel(exchange.Shape.Layout), reference.Depth);
+    EXPECT_TRUE(exchange.Samples == reference.Samples);
+    if (fixture.Colour == kPalette) {
+        const auto pillowsPalette = ReadBytes(kData / (std::string(fixture.Name) + ".pal"));
+        std::vector<std::uint8_t> palette;
+        for (const formats::RgbColour& entry : exchange.Palette) {
+            palette.insert(palette.end(), {entry.Red, entry.Green, entry.Blue});
+        }
+        EXPECT_EQ(exchange.Palette.size(), std::size_t{1} << fixture.Bits);
+        EXPECT_TRUE(palette == pillowsPalette);
+    }
 }
 
 // What the codec holds is what it writes: read back, the same samples as stored, colour map,
@@ -153,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Writers, TiffFixtureFile, testing::ValuesIn(kFixtures),
 // ImageMagick writes its directory after the pixels: the headers are read up to it, no further.
 TEST(TiffHeaders, AreReadUpToADirectoryAfterThePixels) {
     const auto file = ReadBytes(TiffPath("magick-rgb16"));
-    std::size_t asked = tif::kHeadersBytes;
+    std::size_t asked = 16;  // a BigTIFF header's bytes, more than a classic one's
     std::size_t needed = tif::HeadersBytesOf(std::span(file).first(asked));
     EXPECT_GT(needed, std::size_t{33 * 21 * 6});  // past the pixels
     while (needed > asked) {
