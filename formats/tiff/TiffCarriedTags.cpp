@@ -60,7 +60,13 @@ bool IsWrittenBack(std::uint16_t tag) {
     return !TextName(tag).empty() || Among(kStorageTags, tag) || Among(kOtherCarriedTags, tag);
 }
 
-std::optional<Resolution> ResolutionOf(TIFF* tiff) {
+// The library writes a rational as two 32-bit whole numbers that keep a float's value from a
+// thousandth up to a billion, and no negative one: other values would come back changed.
+bool KeepsItsValue(float value) {
+    return value == 0 || (value >= 0.001f && value <= 1.0e9f);
+}
+
+std::optional<Resolution> ResolutionOf(TIFF* tiff, std::vector<std::string>& notKept) {
     float x = 0;
     float y = 0;
     std::uint16_t unit = RESUNIT_INCH;
@@ -69,10 +75,28 @@ std::optional<Resolution> ResolutionOf(TIFF* tiff) {
         return std::nullopt;
     }
     TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
-    if (unit < RESUNIT_NONE || unit > RESUNIT_CENTIMETER) {
+    if (unit < RESUNIT_NONE || unit > RESUNIT_CENTIMETER || !KeepsItsValue(x) ||
+        !KeepsItsValue(y)) {
+        notKept.insert(notKept.end(), {"XResolution", "YResolution", "ResolutionUnit"});
         return std::nullopt;
     }
     return Resolution{x, y, static_cast<ResolutionUnit>(unit)};
+}
+
+template <std::size_t N>
+std::optional<std::array<float, N>> FloatsOf(TIFF* tiff, ttag_t tag, const char* name,
+                                             std::vector<std::string>& notKept) {
+    const float* values = nullptr;
+    if (TIFFGetField(tiff, tag, &values) != 1 || values == nullptr) {
+        return std::nullopt;
+    }
+    std::array<float, N> floats{};
+    std::copy(values, values + N, floats.begin());
+    if (!std::all_of(floats.begin(), floats.end(), KeepsItsValue)) {
+        notKept.emplace_back(name);
+        return std::nullopt;
+    }
+    return floats;
 }
 
 std::vector<std::uint8_t> BytesOf(TIFF* tiff, ttag_t tag) {
@@ -98,7 +122,7 @@ std::optional<std::array<float, N>> FloatsOf(TIFF* tiff, ttag_t tag) {
 
 }  // namespace
 
-CarriedTags ReadCarriedTags(TIFF* tiff) {
+CarriedTags ReadCarriedTags(TIFF* tiff, std::vector<std::string>& notKept) {
     CarriedTags carried;
     for (const NamedTag& text : kTextTags) {
         const char* value = nullptr;
@@ -110,14 +134,15 @@ CarriedTags ReadCarriedTags(TIFF* tiff) {
     if (TIFFGetField(tiff, TIFFTAG_ORIENTATION, &orientation) == 1) {
         carried.Orientation = orientation;
     }
-    carried.PixelDensity = ResolutionOf(tiff);
+    carried.PixelDensity = ResolutionOf(tiff, notKept);
     std::uint16_t page = 0;
     std::uint16_t pages = 0;
     if (TIFFGetField(tiff, TIFFTAG_PAGENUMBER, &page, &pages) == 1) {
         carried.PageNumber = std::array<std::uint16_t, 2>{page, pages};
     }
-    carried.WhitePoint = FloatsOf<2>(tiff, TIFFTAG_WHITEPOINT);
-    carried.PrimaryChromaticities = FloatsOf<6>(tiff, TIFFTAG_PRIMARYCHROMATICITIES);
+    carried.WhitePoint = FloatsOf<2>(tiff, TIFFTAG_WHITEPOINT, "WhitePoint", notKept);
+    carried.PrimaryChromaticities =
+        FloatsOf<6>(tiff, TIFFTAG_PRIMARYCHROMATICITIES, "PrimaryChromaticities", notKept);
     carried.IccProfile = BytesOf(tiff, TIFFTAG_ICCPROFILE);
     carried.Xmp = BytesOf(tiff, TIFFTAG_XMLPACKET);
     return carried;

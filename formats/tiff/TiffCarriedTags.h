@@ -13,7 +13,10 @@
 // stored.
 namespace tif::detail {
 
-CarriedTags ReadCarriedTags(TIFF* tiff);
+// The carried tags of the directory the handle has read. A tag whose values would not come back
+// as read once written (a resolution in no known unit, a rational too small or negative) is not
+// kept: its names go to `notKept`.
+CarriedTags ReadCarriedTags(TIFF* tiff, std::vector<std::string>& notKept);
 void WriteCarriedTags(TIFF* tiff, const CarriedTags& tags);
 
 // The library's names of the tags of `directory` that Encode does not write back, each once,

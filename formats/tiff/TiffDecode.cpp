@@ -164,9 +164,9 @@ void ReadTiles(detail::LibraryHandle& library, const detail::Blocks& blocks, Ima
     }
 }
 
-Image ImageOf(TIFF* tiff, const HeaderSummary& headers) {
+Image ImageOf(TIFF* tiff, const HeaderSummary& headers, std::vector<std::string>& notKept) {
     Image image;
-    static_cast<CarriedTags&>(image) = detail::ReadCarriedTags(tiff);
+    static_cast<CarriedTags&>(image) = detail::ReadCarriedTags(tiff, notKept);
     image.Width = headers.Width;
     image.Height = headers.Height;
     image.BitsPerSample = headers.BitsPerSample;
@@ -201,8 +201,10 @@ Image Decode(std::span<const std::uint8_t> file, const HeaderSummary& headers) {
     const detail::Blocks blocks = detail::BlocksOf(tiff, headers);
     detail::CheckBlocksWithin(tiff, blocks, headers, file.size());
 
-    Image image = ImageOf(tiff, headers);
+    std::vector<std::string> notKept;
+    Image image = ImageOf(tiff, headers, notKept);
     image.TagsLeftOut = detail::TagsLeftOut(tiff, *chain.First);
+    image.TagsLeftOut.insert(image.TagsLeftOut.end(), notKept.begin(), notKept.end());
     library.TakeWords();  // what the library made of the directory's other tags is no concern
     image.Pixels.resize(std::size_t{image.Width} * image.Height *
                         static_cast<std::size_t>(BytesPerPixel(image)));

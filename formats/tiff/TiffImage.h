@@ -99,6 +99,7 @@ struct Image : CarriedTags {
     bool BigTiff = false;
     // The library's names of the tags of the file read that are not written back ("Photoshop",
     // "EXIFIFDOffset", "Tag 65000"), but for those that describe the pixels' storage: each once.
+    // A carried tag whose values would not come back as read is among them.
     std::vector<std::string> TagsLeftOut;
     // BytesPerPixel(*this) bytes per pixel, top row first as stored, left to right, with no
     // padding: a depth under 8 bits takes a whole byte per pixel (its value in the low bits),
