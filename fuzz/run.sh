@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Usage: fuzz/run.sh [seconds]   (default 60)
 # Builds the fuzzers with clang when needed: the BMP reader (bmp_fuzzer), the PNG reader
-# (png_fuzzer), the JPEG reader (jpeg_fuzzer), the icon directory (icon_fuzzer) and the metafile
-# headers (metafile_fuzzer). Each replays its seed and regression files once, then fuzzes a
-# scratch copy of them; the given time is shared out, 30% to the BMP reader, 25% each to the PNG
-# and JPEG readers and 10% each to the others, so all of them fit in it. Inputs that fail are kept
-# in build-fuzz/fuzz-findings/; once the fault is fixed, copy them to tests/data/bmp/regressions/
-# (or a regressions/ folder under tests/data/png, tests/data/jpeg, tests/data/icon or
-# tests/data/metafile).
+# (png_fuzzer), the JPEG reader (jpeg_fuzzer), the TIFF reader (tiff_fuzzer), the icon directory
+# (icon_fuzzer) and the metafile headers (metafile_fuzzer). Each replays its seed and regression
+# files once, then fuzzes a scratch copy of them; the given time is shared out, 25% to the BMP
+# reader, 20% each to the PNG, JPEG and TIFF readers, 10% to the metafile headers and 5% to the
+# icon directory, so all of them fit in it. Inputs that fail are kept in build-fuzz/fuzz-findings/; once the fault is fixed, copy
+# them to tests/data/bmp/regressions/ (or a regressions/ folder under tests/data/png,
+# tests/data/jpeg, tests/data/tiff, tests/data/icon or tests/data/metafile).
 set -euo pipefail
 
 seconds=${1:-60}
@@ -19,7 +19,8 @@ if [ ! -f "$build/build.ninja" ]; then
     CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DTORVELLE_FUZZ=ON -DBUILD_TESTING=OFF -DTORVELLE_BENCH=OFF
 fi
-cmake --build "$build" --target bmp_fuzzer png_fuzzer jpeg_fuzzer icon_fuzzer metafile_fuzzer -j2
+cmake --build "$build" --target bmp_fuzzer png_fuzzer jpeg_fuzzer tiff_fuzzer icon_fuzzer \
+    metafile_fuzzer -j2
 
 findings=$build/fuzz-findings
 mkdir -p "$findings"
@@ -41,22 +42,25 @@ run_fuzzer() {
 }
 
 # At least a second each: libFuzzer takes -max_total_time=0 as no limit at all.
-bmp_time=$((seconds * 6 / 20 > 0 ? seconds * 6 / 20 : 1))
-png_time=$((seconds * 5 / 20 > 0 ? seconds * 5 / 20 : 1))
-jpeg_time=$((seconds * 5 / 20 > 0 ? seconds * 5 / 20 : 1))
-icon_time=$((seconds * 2 / 20 > 0 ? seconds * 2 / 20 : 1))
-rest=$((seconds - bmp_time - png_time - jpeg_time - icon_time))
+bmp_time=$((seconds * 5 / 20 > 0 ? seconds * 5 / 20 : 1))
+png_time=$((seconds * 4 / 20 > 0 ? seconds * 4 / 20 : 1))
+jpeg_time=$((seconds * 4 / 20 > 0 ? seconds * 4 / 20 : 1))
+tiff_time=$((seconds * 4 / 20 > 0 ? seconds * 4 / 20 : 1))
+icon_time=$((seconds * 1 / 20 > 0 ? seconds * 1 / 20 : 1))
+rest=$((seconds - bmp_time - png_time - jpeg_time - tiff_time - icon_time))
 metafile_time=$((rest > 0 ? rest : 1))
 
 mapfile -t bmp_seeds < <(find "$data/bmp/good" "$data/bmp/questionable" "$data/bmp/bad" \
     "$data/bmp/regressions" "$data/bmp/writers" -type f -name '*.bmp' | sort)
 mapfile -t png_seeds < <(find "$data/png" -type f -name '*.png' | sort)
 mapfile -t jpeg_seeds < <(find "$data/jpeg" -type f -name '*.jpg' | sort)
+mapfile -t tiff_seeds < <(find "$data/tiff" -type f -name '*.tif' | sort)
 mapfile -t icon_seeds < <(find "$data/icon" -type f | sort)
 mapfile -t metafile_seeds < <(find "$data/metafile" -type f | sort)
 
 run_fuzzer bmp_fuzzer "$bmp_time" "${bmp_seeds[@]}"
 run_fuzzer png_fuzzer "$png_time" "${png_seeds[@]}"
 run_fuzzer jpeg_fuzzer "$jpeg_time" "${jpeg_seeds[@]}"
+run_fuzzer tiff_fuzzer "$tiff_time" "${tiff_seeds[@]}"
 run_fuzzer icon_fuzzer "$icon_time" "${icon_seeds[@]}"
 run_fuzzer metafile_fuzzer "$metafile_time" "${metafile_seeds[@]}"
