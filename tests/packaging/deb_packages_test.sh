@@ -128,7 +128,7 @@ cli=$(package_file torvelle-cli)
 [ "$(dpkg-deb -f "$cli" Package)" = torvelle-cli ] || fail "torvelle-cli package name"
 [ "$(dpkg-deb -f "$cli" Version)" = "$debian_version" ] || fail "torvelle-cli package version"
 echo "torvelle-cli Depends: $(dpkg-deb -f "$cli" Depends)"
-expect_depends_on "$cli" libc6 'libstdc\+\+6'
+expect_depends_on "$cli" libc6 'libstdc\+\+6' libtiff6
 ! dpkg-deb -f "$cli" Depends | grep -qi qt || fail "torvelle-cli depends on Qt"
 expect_exact_files "$cli" <<'LIST'
 usr/bin/torvelle-cli
