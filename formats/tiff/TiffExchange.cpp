@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "formats/tiff/TiffFormatParts.h"
+#include "formats/tiff/TiffEntry.h"
 #include "support/Exceptions.h"
 
 namespace formats::tiff_entry {

@@ -6,8 +6,8 @@
 
 #include "formats/PictureMove.h"
 #include "formats/StoredPicture.h"
+#include "formats/tiff/TiffEntry.h"
 #include "formats/tiff/TiffErrors.h"
-#include "formats/tiff/TiffFormatParts.h"
 #include "formats/tiff/TiffImage.h"
 
 namespace formats {

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/tiff/TiffFormatParts.h"
+#include "formats/tiff/TiffEntry.h"
 
 namespace formats::tiff_entry {
 namespace {

@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-// The numbers of the tags the codec reads itself or writes, by their names in the TIFF
-// specification's tables.
+// The numbers of the tags the codec reads itself or writes, named as TIFF names them.
 namespace tif::detail::tags {
 
 inline constexpr std::uint16_t kNewSubfileType = 254;

@@ -7,7 +7,7 @@
 #include "formats/ExchangePicture.h"
 #include "formats/tiff/TiffImage.h"
 
-// The parts of the TIFF entry (TiffFormat.cpp) that have a file of their own.
+// The pieces of the TIFF entry (TiffFormat.cpp) that have a file of their own.
 namespace formats::tiff_entry {
 
 // TiffExchange.cpp: a TIFF picture out of and into the exchange form. Min-is-white gray is turned
