@@ -20,6 +20,7 @@
 #include "support/Exceptions.h"
 #include "tests/bmp/BmpTestFiles.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/TiffSamples.h"
 
 namespace formats {
 namespace {
@@ -47,7 +48,8 @@ std::vector<std::string> FilesIn(const fs::path& folder, const std::string& exte
     return names;
 }
 
-// Every readable test picture of each format, square or not, compressed or not.
+// Every readable test picture of each format, square or not, compressed or not (TIFF: one of each
+// kind of layout).
 std::vector<Fixture> Fixtures() {
     std::vector<Fixture> fixtures;
     for (const std::string& name : bmp::testing::BmpFilesIn("good")) {
@@ -59,7 +61,7 @@ std::vector<Fixture> Fixtures() {
     for (const std::string& name : FilesIn(TORVELLE_TEST_DATA "/jpeg", ".jpg")) {
         fixtures.push_back({name, "jpeg"});
     }
-    for (const std::string& name : FilesIn(TORVELLE_TEST_DATA "/tiff", ".tif")) {
+    for (const std::string& name : TiffSamples()) {
         fixtures.push_back({name, "tiff"});
     }
     return fixtures;

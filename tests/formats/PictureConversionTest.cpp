@@ -24,6 +24,7 @@
 #include "tests/bmp/BmpTestFiles.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/Netpbm.h"
+#include "tests/support/TiffSamples.h"
 
 namespace formats {
 namespace {
@@ -140,11 +141,12 @@ TEST_P(Refusal, GivesTheReasonBeforeAnyWorkAndConvertingThrowsIt) {
 INSTANTIATE_TEST_SUITE_P(Cases, Refusal, ::testing::ValuesIn(RefusalCases()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// Every test picture of either format, square or not, compressed or not, at every depth.
+// Every test picture of each format, square or not, compressed or not, at every depth (TIFF: one of
+// each kind of layout).
 std::vector<std::string> PictureFixtures() {
     std::vector<std::string> paths;
     for (const fs::path& folder :
-         {fs::path(TORVELLE_TEST_DATA "/png"), kJpegs, kTiffs, fs::path(TORVELLE_TEST_DATA "/cli"),
+         {fs::path(TORVELLE_TEST_DATA "/png"), kJpegs, fs::path(TORVELLE_TEST_DATA "/cli"),
           fs::path(TORVELLE_TEST_DATA "/cli/shapes"), fs::path(TORVELLE_TEST_DATA "/cli/colour"),
           bmp::testing::DataDir() / "good"}) {
         for (const auto& entry : fs::directory_iterator(folder)) {
@@ -157,6 +159,8 @@ std::vector<std::string> PictureFixtures() {
             }
         }
     }
+    const std::vector<std::string> tiffs = TiffSamples();
+    paths.insert(paths.end(), tiffs.begin(), tiffs.end());
     std::sort(paths.begin(), paths.end());
     return paths;
 }

@@ -117,21 +117,25 @@ SampleLayout LayoutOf(const Fixture& fixture) {
 
 class TiffFixtureFile : public testing::TestWithParam<Fixture> {};
 
-TEST_P(TiffFixtureFile, HeadersTellTheLayoutFromTheBytesTheyAskFor) {
-    const Fixture& fixture = GetParam();
-    auto file = ReadBytes(TiffPath(fixture.Name));
-    file.resize(tif::HeadersBytesOf(file));
-    const tif::HeaderSummary headers = tif::ReadHeaders(file);
-    EXPECT_EQ(headers.Width, fixture.Width);
-    EXPECT_EQ(headers.Height, fixture.Height);
-    EXPECT_EQ(headers.Colour, fixture.Colour);
-    EXPECT_EQ(headers.Extra, fixture.Extra);
-    EXPECT_EQ(headers.BitsPerSample, fixture.Bits);
-    EXPECT_EQ(headers.Compression, fixture.Compression);
-    EXPECT_EQ(headers.Tiled, fixture.Tiled);
-    EXPECT_EQ(headers.SeparatePlanes, fixture.Separate);
-    EXPECT_EQ(headers.BigEndian, fixture.BigEndian);
-    EXPECT_EQ(headers.BigTiff, fixture.BigTiff);
+// Every fixture in one case (and so one process), each named in a failure: the cases run as a
+// program each, and the reader is quick.
+TEST(TiffFixtureFiles, HeadersTellTheLayoutFromTheBytesTheyAskFor) {
+    for (const Fixture& fixture : kFixtures) {
+        SCOPED_TRACE(fixture.Name);
+        auto file = ReadBytes(TiffPath(fixture.Name));
+        file.resize(tif::HeadersBytesOf(file));
+        const tif::HeaderSummary headers = tif::ReadHeaders(file);
+        EXPECT_EQ(headers.Width, fixture.Width);
+        EXPECT_EQ(headers.Height, fixture.Height);
+        EXPECT_EQ(headers.Colour, fixture.Colour);
+        EXPECT_EQ(headers.Extra, fixture.Extra);
+        EXPECT_EQ(headers.BitsPerSample, fixture.Bits);
+        EXPECT_EQ(headers.Compression, fixture.Compression);
+        EXPECT_EQ(headers.Tiled, fixture.Tiled);
+        EXPECT_EQ(headers.SeparatePlanes, fixture.Separate);
+        EXPECT_EQ(headers.BigEndian, fixture.BigEndian);
+        EXPECT_EQ(headers.BigTiff, fixture.BigTiff);
+    }
 }
 
 TEST_P(TiffFixtureFile, GivesTheExchangeFormEverySampleOfPillowsDecode) {
@@ -158,30 +162,6 @@ TEST_P(TiffFixtureFile, GivesTheExchangeFormEverySampleOfPillowsDecode) {
     }
 }
 
-// What the codec holds is what it writes: read back, the same samples as stored, colour map,
-// compression, predictor, byte order and tags. A file it wrote comes back byte for byte.
-TEST_P(TiffFixtureFile, IsWrittenBackAsStored) {
-    const Fixture& fixture = GetParam();
-    const tif::Image read = tif::Decode(ReadBytes(TiffPath(fixture.Name)));
-    EXPECT_EQ(read.Compression, fixture.Compression);
-    EXPECT_EQ(read.Predictor, fixture.Predictor);
-    const std::vector<std::uint8_t> written = tif::Encode(read);
-    const tif::Image again = tif::Decode(written);
-    EXPECT_TRUE(again.Pixels == read.Pixels);
-    EXPECT_EQ(again.Colour, read.Colour);
-    EXPECT_EQ(again.Extra, read.Extra);
-    EXPECT_EQ(again.BitsPerSample, read.BitsPerSample);
-    EXPECT_EQ(again.ColourMap, read.ColourMap);
-    EXPECT_EQ(again.Compression, read.Compression);
-    EXPECT_EQ(again.Predictor, read.Predictor);
-    EXPECT_EQ(again.BigEndian, read.BigEndian);
-    EXPECT_EQ(again.BigTiff, read.BigTiff);
-    EXPECT_TRUE(static_cast<const tif::CarriedTags&>(again) ==
-                static_cast<const tif::CarriedTags&>(read));
-    EXPECT_TRUE(again.TagsLeftOut.empty());
-    EXPECT_TRUE(tif::Encode(again) == written);
-}
-
 INSTANTIATE_TEST_SUITE_P(Writers, TiffFixtureFile, testing::ValuesIn(kFixtures),
                          [](const auto& info) {
                              std::string name = info.param.Name;
@@ -190,6 +170,32 @@ INSTANTIATE_TEST_SUITE_P(Writers, TiffFixtureFile, testing::ValuesIn(kFixtures),
                              }
                              return name;
                          });
+
+// What the codec holds is what it writes: read back, the same samples as stored, colour map,
+// compression, predictor, byte order and tags. A file it wrote comes back byte for byte.
+TEST(TiffFixtureFiles, AreWrittenBackAsStored) {
+    for (const Fixture& fixture : kFixtures) {
+        SCOPED_TRACE(fixture.Name);
+        const tif::Image read = tif::Decode(ReadBytes(TiffPath(fixture.Name)));
+        EXPECT_EQ(read.Compression, fixture.Compression);
+        EXPECT_EQ(read.Predictor, fixture.Predictor);
+        const std::vector<std::uint8_t> written = tif::Encode(read);
+        const tif::Image again = tif::Decode(written);
+        EXPECT_TRUE(again.Pixels == read.Pixels);
+        EXPECT_EQ(again.Colour, read.Colour);
+        EXPECT_EQ(again.Extra, read.Extra);
+        EXPECT_EQ(again.BitsPerSample, read.BitsPerSample);
+        EXPECT_EQ(again.ColourMap, read.ColourMap);
+        EXPECT_EQ(again.Compression, read.Compression);
+        EXPECT_EQ(again.Predictor, read.Predictor);
+        EXPECT_EQ(again.BigEndian, read.BigEndian);
+        EXPECT_EQ(again.BigTiff, read.BigTiff);
+        EXPECT_TRUE(static_cast<const tif::CarriedTags&>(again) ==
+                    static_cast<const tif::CarriedTags&>(read));
+        EXPECT_TRUE(again.TagsLeftOut.empty());
+        EXPECT_TRUE(tif::Encode(again) == written);
+    }
+}
 
 // ImageMagick writes its directory after the pixels: the headers are read up to it, no further.
 TEST(TiffHeaders, AreReadUpToADirectoryAfterThePixels) {
