@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -40,6 +41,18 @@ void CheckImage(const Image& image) {
     }
 }
 
+// Strips of about 256 KB: the library's own choice, 8 KB, cuts the deflate and LZW streams short
+// every row or two of a large picture.
+std::uint32_t RowsPerStrip(const Image& image) {
+    constexpr std::size_t kStripBytes = std::size_t{256} << 10;
+    const std::size_t rowBytes = detail::PackedRowBytes(
+        std::uint64_t{image.Width} *
+            static_cast<std::uint64_t>(SamplesPerPixel(image.Colour, image.Extra)),
+        image.BitsPerSample);
+    return static_cast<std::uint32_t>(
+        std::clamp<std::size_t>(kStripBytes / rowBytes, 1, image.Height));
+}
+
 const char* ModeOf(const Image& image) {
     if (image.BigTiff) {
         return image.BigEndian ? "wb8" : "wl8";
@@ -74,7 +87,7 @@ void SetLayout(TIFF* tiff, const Image& image) {
         }
         TIFFSetField(tiff, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
     }
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, RowsPerStrip(image));
 }
 
 void WriteRows(detail::LibraryHandle& library, const Image& image) {
