@@ -44,6 +44,11 @@ std::uint64_t TypeBytes(std::uint16_t type) {
     }
 }
 
+// Where `bytes` bytes from `at` end: past any file when a lying offset would wrap round.
+std::uint64_t EndOf(std::uint64_t at, std::uint64_t bytes) {
+    return at > kUnbounded - bytes ? kUnbounded : at + bytes;
+}
+
 // The sizes of a classic TIFF's directory, or a BigTIFF's.
 struct Widths {
     int Count;   // the number of entries
@@ -142,14 +147,16 @@ Chain WalkChain(std::span<const std::uint8_t> fileStart) {
         }
         met.emplace(at, chain.Pages + 1);
         if (!file.Holds(at, static_cast<std::uint64_t>(widths.Count))) {
-            chain.BytesNeeded = at + static_cast<std::uint64_t>(widths.Count);
+            chain.BytesNeeded =
+                std::max(chain.BytesNeeded, EndOf(at, static_cast<std::uint64_t>(widths.Count)));
             return chain;
         }
         const std::uint64_t count = EntryCount(file, at, widths, chain.Pages + 1);
         const std::uint64_t entries = at + static_cast<std::uint64_t>(widths.Count);
         const std::uint64_t next = entries + count * static_cast<std::uint64_t>(widths.Entry);
         if (!file.Holds(next, static_cast<std::uint64_t>(widths.Offset))) {
-            chain.BytesNeeded = next + static_cast<std::uint64_t>(widths.Offset);
+            chain.BytesNeeded =
+                std::max(chain.BytesNeeded, EndOf(next, static_cast<std::uint64_t>(widths.Offset)));
             return chain;
         }
         chain.BytesNeeded =

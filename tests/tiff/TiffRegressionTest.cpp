@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "formats/tiff/TiffErrors.h"
 #include "formats/tiff/TiffImage.h"
 #include "tests/support/FileBytes.h"
 
@@ -39,6 +40,13 @@ TEST(TiffRegression, PrimariesComeBackAtMostAFloatStepAway) {
         EXPECT_TRUE(after == before || std::nextafter(before, after) == after) << i;
     }
     EXPECT_TRUE(again.Pixels == read.Pixels);
+}
+
+TEST(TiffRegression, ADirectoryPastAnyFileLeavesTheChainCutShort) {
+    const auto file = ReadBytes(kRegressions / "next-directory-at-the-last-offset.tif");
+    EXPECT_GT(tif::HeadersBytesOf(file), file.size());
+    EXPECT_THROW(tif::ReadHeaders(file), tif::ETruncated);
+    EXPECT_THROW(tif::Decode(file), tif::ETruncated);
 }
 
 }  // namespace
