@@ -10,7 +10,7 @@ namespace cli {
 // "a, b or c" with `last` " or "; "a or b"; "a".
 std::string Listed(const std::vector<std::string>& words, const std::string& last);
 
-// "a|b|c" with `between` "|".
+// "a|b|c" with `between` "|": the same word between every two.
 std::string Joined(const std::vector<std::string>& words, const std::string& between);
 
 // "BMP", "PNG": every format read.

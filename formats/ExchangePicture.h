@@ -31,6 +31,9 @@ struct PixelShape {
     // of 24 bits): its shape says so, and no format takes it.
     int BitDepth = 8;
     PaletteAlpha Alphas = PaletteAlpha::Opaque;
+    // Some pixels are transparent without an alpha sample (ExchangePicture::Transparent): a
+    // palette entry's alpha below 255, or the one gray level or colour that is fully transparent.
+    bool TransparentWithoutAlpha = false;
 };
 
 // Samples per pixel of a layout (1 to 4).

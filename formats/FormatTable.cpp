@@ -8,6 +8,7 @@
 #include "formats/gif/GifFormat.h"
 #include "formats/jpeg/JpegFormat.h"
 #include "formats/png/PngFormat.h"
+#include "formats/tiff/TiffFormat.h"
 #include "formats/webp/WebpFormat.h"
 #include "support/Exceptions.h"
 
@@ -21,6 +22,7 @@ std::span<const PictureFormat* const> Formats() {
         &JpegFormat(),
         &WebpFormat(),
         &GifFormat(),
+        &TiffFormat(),
     });
     return formats;
 }
@@ -34,7 +36,7 @@ const PictureFormat& FormatForOtherInputs() {
     return PngFormat();
 }
 
-// "This is neither a BMP, a PNG, a JPEG, a WebP nor a GIF file."
+// "This is neither a BMP, a PNG, a JPEG, a WebP, a GIF nor a TIFF file."
 std::string NoFormatKnows() {
     const auto formats = Formats();
     std::string titles;

@@ -16,8 +16,8 @@ namespace formats {
 std::span<const PictureFormat* const> Formats();
 
 // The format of a file, told by its first bytes, never by its name: a PNG saved as picture.bmp
-// is still read as PNG. Throws EInvalidGraphic ("This is neither a BMP, a PNG, a JPEG, a WebP nor
-// a GIF file.") when no entry knows them.
+// is still read as PNG. Throws EInvalidGraphic ("This is neither a BMP, a PNG, a JPEG, a WebP, a
+// GIF nor a TIFF file.") when no entry knows them.
 const PictureFormat& FormatOfContent(std::span<const std::uint8_t> fileStart);
 
 // The entry called `name` ("png"), or nullptr.

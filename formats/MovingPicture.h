@@ -30,7 +30,7 @@ class MovingPicture {
     const std::string& WhyNotHeld() const { return whyNotHeld_; }
 
     // What the conversion into the format leaves out of the picture, each a sentence for the user
-    // (Conversion::Losses); empty when nothing is lost or the format stays.
+    // (Conversion::Losses); empty when nothing is lost.
     const std::vector<std::string>& Losses() const { return losses_; }
 
     // The file of the picture moved on by `permutation` from where the last call left it (from the

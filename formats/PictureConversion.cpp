@@ -45,7 +45,8 @@ Conversion ConvertTo(std::unique_ptr<StoredPicture> picture, const PictureFormat
                               why + ".");
     }
     if (&picture->Format() == &format) {
-        return {std::move(picture), {}};
+        std::vector<std::string> losses = picture->LeftOutOfItsFormat();
+        return {std::move(picture), std::move(losses)};
     }
     const std::string_view from = picture->Format().Title();
     ExchangePicture exchange = picture->TakeExchange();

@@ -24,7 +24,9 @@ struct Conversion {
     std::unique_ptr<StoredPicture> Picture;
     // What the conversion leaves out that the picture said (text, a colour space the target
     // cannot hold beside another, ...): each a sentence for the user, with no capital and no full
-    // stop ("the PNG's tEXt chunk: BMP has no place for it"). Empty when nothing is lost.
+    // stop ("the PNG's tEXt chunk: BMP has no place for it"). Empty when nothing is lost. A
+    // picture that stays in its format may lose what its format's writer does not write back
+    // (StoredPicture::LeftOutOfItsFormat).
     std::vector<std::string> Losses;
 };
 

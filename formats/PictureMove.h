@@ -8,6 +8,7 @@
 #include "formats/gif/GifImage.h"
 #include "formats/jpeg/JpegImage.h"
 #include "formats/png/PngImage.h"
+#include "formats/tiff/TiffImage.h"
 #include "formats/webp/WebpImage.h"
 
 namespace formats {
@@ -35,6 +36,10 @@ void MovePixels(webp::Image& image, const engine::ShearPermutation& permutation,
 
 // The same for a GIF picture, whose pixels, a colour index each, move as a PNG picture's do.
 void MovePixels(gif::Image& image, const engine::ShearPermutation& permutation,
+                unsigned threads = 1);
+
+// The same for a TIFF picture, whose pixels, up to 8 bytes each, move as a PNG picture's do.
+void MovePixels(tif::Image& image, const engine::ShearPermutation& permutation,
                 unsigned threads = 1);
 
 }  // namespace formats

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/permutation/ShearPermutation.h"
@@ -34,6 +35,10 @@ class StoredPicture {
     // The picture in the exchange form, without a pixel changed; its pixels are taken, and the
     // picture is left empty. Throws EInvalidGraphic for a shape the exchange form cannot hold.
     virtual ExchangePicture TakeExchange() = 0;
+    // What of the file the picture was read from a file of the same format written from it
+    // leaves out, each a sentence for the user (Conversion::Losses); empty for a format that
+    // writes back everything it reads.
+    virtual std::vector<std::string> LeftOutOfItsFormat() const { return {}; }
 };
 
 }  // namespace formats

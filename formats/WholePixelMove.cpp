@@ -74,6 +74,12 @@ void MovePixels(webp::Image& image, const engine::ShearPermutation& permutation,
     MoveWholePixels(image.Pixels, bytes, permutation, threads, {});
 }
 
+void MovePixels(tif::Image& image, const engine::ShearPermutation& permutation, unsigned threads) {
+    const auto bytes = static_cast<std::size_t>(tif::BytesPerPixel(image));
+    CheckSize(image.Width, image.Height, image.Pixels.size(), bytes, permutation);
+    MoveWholePixels(image.Pixels, bytes, permutation, threads, {});
+}
+
 void MovePixels(gif::Image& image, const engine::ShearPermutation& permutation, unsigned threads) {
     CheckSize(image.Width, image.Height, image.Pixels.size(), 1, permutation);
     MoveWholePixels(image.Pixels, 1, permutation, threads, {});

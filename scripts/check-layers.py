@@ -28,6 +28,7 @@ ALLOWED = {
     "formats/jpeg": ["support", "formats/", "engine/extended", "engine/permutation"],
     "formats/webp": ["support", "formats/", "engine/extended", "engine/permutation"],
     "formats/gif": ["support", "formats/", "engine/extended", "engine/permutation"],
+    "formats/tiff": ["support", "formats/", "engine/extended", "engine/permutation"],
     "formats": ["support", "files", "engine/extended", "engine/permutation", "formats/"],
     "platform/graphics": ["support", "files", "formats"],
     "platform/widgets": ["support", "files", "formats", "platform/graphics"],
@@ -45,6 +46,7 @@ PUBLIC_HEADERS = {
     "formats/jpeg": {"JpegErrors.h", "JpegFormat.h", "JpegImage.h"},
     "formats/webp": {"WebpErrors.h", "WebpFormat.h", "WebpImage.h"},
     "formats/gif": {"GifErrors.h", "GifFormat.h", "GifImage.h"},
+    "formats/tiff": {"TiffErrors.h", "TiffFormat.h", "TiffImage.h"},
 }
 
 # The codec of a format folder: the sources of its own library (add_library in its CMakeLists)

@@ -81,6 +81,7 @@ PixelShape ShapeOf(const gif::Image& image) {
     PixelShape shape{SampleLayout::Palette, DepthFor(gif::ColourTable(image).size())};
     if (gif::TransparentIndex(image)) {
         shape.Alphas = PaletteAlpha::OneClear;
+        shape.TransparentWithoutAlpha = true;
     }
     return shape;
 }

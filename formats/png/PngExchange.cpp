@@ -43,8 +43,12 @@ png::ColourType ColourOf(SampleLayout layout) {
 
 PixelShape ShapeOf(const png::Image& image) {
     PixelShape shape{LayoutOf(image.Colour), image.BitDepth};
-    if (image.Colour == png::ColourType::Palette && image.Transparent) {
-        shape.Alphas = PaletteAlphaOf(image.Transparent->PaletteAlpha);
+    if (image.Transparent) {
+        const bool palette = image.Colour == png::ColourType::Palette;
+        if (palette) {
+            shape.Alphas = PaletteAlphaOf(image.Transparent->PaletteAlpha);
+        }
+        shape.TransparentWithoutAlpha = !palette || shape.Alphas != PaletteAlpha::Opaque;
     }
     return shape;
 }

@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "more than this program accepts"},
                     PngErrorCase{"NeitherBmpNorPng",
                                  {"scramble", PngFixturePath("make_fixtures.py"), "@OUT"},
-                                 "neither a BMP, a PNG, a JPEG, a WebP nor a GIF file"},
+                                 "neither a BMP, a PNG, a JPEG, a WebP, a GIF nor a TIFF file"},
                     PngErrorCase{"JpegExtensionIsRefused",
                                  {"scramble", PngFixturePath("pal4-20.png"), "@OUT.jpg"},
                                  "Torvelle does not write JPEG files"},

@@ -28,12 +28,12 @@ TEST(FormatWords, JoinedWordsAreAllSeparatedAlike) {
 }
 
 TEST(FormatWords, TheTableGivesTheWordsTheHelpAlwaysShowed) {
-    EXPECT_EQ(Listed(ReadTitles(), " or "), "BMP, PNG, JPEG, WebP or GIF");
-    EXPECT_EQ(Listed(WrittenNames(), " or "), "bmp, png, webp or gif");
-    EXPECT_EQ(WrittenNamesChoice(), "bmp|png|webp|gif");
-    EXPECT_EQ(Listed(WrittenExtensions(), ", "), ".bmp, .png, .webp, .gif");
+    EXPECT_EQ(Listed(ReadTitles(), " or "), "BMP, PNG, JPEG, WebP, GIF or TIFF");
+    EXPECT_EQ(Listed(WrittenNames(), " or "), "bmp, png, webp, gif or tiff");
+    EXPECT_EQ(WrittenNamesChoice(), "bmp|png|webp|gif|tiff");
+    EXPECT_EQ(Listed(WrittenExtensions(), ", "), ".bmp, .png, .webp, .gif, .tif, .tiff");
     EXPECT_EQ(FrameNamesExample(),
-              "frame_000000.bmp, frame_000001.bmp, ... (or .png, .webp or .gif)");
+              "frame_000000.bmp, frame_000001.bmp, ... (or .png, .webp, .gif or .tif)");
     EXPECT_EQ(ReadOnlyNote(), "JPEG is read only, written as PNG");
     EXPECT_EQ(DefaultFormatNote(),
               "JPEG is read only, written as PNG; a picture stored lossily is written as PNG");

@@ -17,10 +17,12 @@
 #include "formats/gif/GifFormat.h"
 #include "formats/jpeg/JpegFormat.h"
 #include "formats/png/PngFormat.h"
+#include "formats/tiff/TiffFormat.h"
 #include "formats/webp/WebpFormat.h"
 #include "support/Exceptions.h"
 #include "tests/bmp/BmpTestFiles.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/TiffSamples.h"
 
 namespace formats {
 namespace {
@@ -48,7 +50,8 @@ std::vector<std::string> FilesIn(const fs::path& folder, const std::string& exte
     return names;
 }
 
-// Every readable test picture of each format, square or not, compressed or not.
+// Every readable test picture of each format, square or not, compressed or not (TIFF: one of each
+// kind of layout).
 std::vector<Fixture> Fixtures() {
     std::vector<Fixture> fixtures;
     for (const std::string& name : bmp::testing::BmpFilesIn("good")) {
@@ -65,6 +68,9 @@ std::vector<Fixture> Fixtures() {
     }
     for (const std::string& name : FilesIn(TORVELLE_TEST_DATA "/gif", ".gif")) {
         fixtures.push_back({name, "gif"});
+    }
+    for (const std::string& name : TiffSamples()) {
+        fixtures.push_back({name, "tiff"});
     }
     return fixtures;
 }
@@ -116,6 +122,9 @@ TEST(FormatTable, ContentNoEntryKnowsIsRefusedWithTheFormatsNamed) {
         {0xFF, 0xD9, 0xFF, 0xE0},
         {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'E', 'B'},  // cut inside the RIFF header
         {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'},
+        {'I', 'I', 42},     // a TIFF header cut inside its magic number
+        {'I', 'M', 42, 0},  // byte orders that disagree
+        {'M', 'M', 0, 44},  // neither TIFF's magic number nor BigTIFF's
     };
     for (const auto& bytes : strangers) {
         try {
@@ -123,7 +132,7 @@ TEST(FormatTable, ContentNoEntryKnowsIsRefusedWithTheFormatsNamed) {
             ADD_FAILURE() << "taken: " << bytes.size() << " bytes";
         } catch (const EInvalidGraphic& error) {
             EXPECT_STREQ(error.what(),
-                         "This is neither a BMP, a PNG, a JPEG, a WebP nor a GIF file.");
+                         "This is neither a BMP, a PNG, a JPEG, a WebP, a GIF nor a TIFF file.");
         }
     }
 }
@@ -157,22 +166,24 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"OUT.JPEG", "png", "jpeg"}, NameCase{"out.jpe", "jpeg", "jpeg"},
                       NameCase{"out", "jpeg", "png"}, NameCase{"out.txt", "jpeg", "png"},
                       NameCase{"out.bmp", "jpeg", "bmp"}, NameCase{"out.png", "jpeg", "png"},
-                      NameCase{"out.tiff", "bmp", "bmp"}, NameCase{"out.png.txt", "bmp", "bmp"},
-                      NameCase{"out.", "png", "png"}, NameCase{"folder.png/out", "bmp", "bmp"},
                       NameCase{"out", "webp", "webp"}, NameCase{"OUT.WEBP", "bmp", "webp"},
                       NameCase{"out.png", "webp", "png"}, NameCase{"out", "webp", "png", true},
                       NameCase{"out.dat", "webp", "png", true},
                       NameCase{"out.webp", "webp", "webp", true},
                       NameCase{"out.bmp", "webp", "bmp", true}, NameCase{"out.gif", "bmp", "gif"},
                       NameCase{"OUT.GIF", "jpeg", "gif"}, NameCase{"out", "gif", "gif"},
-                      NameCase{"out.png", "gif", "png"}),
+                      NameCase{"out.png", "gif", "png"}, NameCase{"out.tiff", "bmp", "tiff"},
+                      NameCase{"OUT.TIF", "png", "tiff"}, NameCase{"out", "tiff", "tiff"},
+                      NameCase{"out.png", "tiff", "png"}, NameCase{"out.tif.txt", "tiff", "tiff"},
+                      NameCase{"out.png.txt", "bmp", "bmp"}, NameCase{"out.", "png", "png"},
+                      NameCase{"folder.png/out", "bmp", "bmp"}),
     [](const auto& info) {
         return std::to_string(info.index) + "_" + info.param.Input + "_" +
                bmp::testing::CaseName(info.param.FileName);
     });
 
 TEST(FormatTable, EveryEntryIsFoundByItsNameAlone) {
-    ASSERT_EQ(Formats().size(), 5u);
+    ASSERT_EQ(Formats().size(), 6u);
     for (const PictureFormat* format : Formats()) {
         EXPECT_EQ(FormatNamed(format->Name()), format);
         EXPECT_GE(MostHeadersBytes(), format->HeadersBytes());
@@ -182,7 +193,8 @@ TEST(FormatTable, EveryEntryIsFoundByItsNameAlone) {
     EXPECT_EQ(FormatNamed("jpeg"), &JpegFormat());
     EXPECT_EQ(FormatNamed("webp"), &WebpFormat());
     EXPECT_EQ(FormatNamed("gif"), &GifFormat());
-    for (const char* unknown : {"", "PNG", "jpg", "bm", "WebP", "GIF"}) {
+    EXPECT_EQ(FormatNamed("tiff"), &TiffFormat());
+    for (const char* unknown : {"", "PNG", "jpg", "tif", "bm", "WebP", "GIF"}) {
         EXPECT_EQ(FormatNamed(unknown), nullptr) << unknown;
     }
 }
@@ -207,6 +219,7 @@ TEST(FormatTable, NamesTitlesAndExtensionsAreDistinct) {
     EXPECT_EQ(JpegFormat().Title(), "JPEG");
     EXPECT_EQ(WebpFormat().Title(), "WebP");
     EXPECT_EQ(GifFormat().Title(), "GIF");
+    EXPECT_EQ(TiffFormat().Title(), "TIFF");
 }
 
 // Every shape of the exchange form: what a format given a read-only format's pictures must hold.

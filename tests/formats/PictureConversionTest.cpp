@@ -19,6 +19,7 @@
 #include "formats/jpeg/JpegFormat.h"
 #include "formats/png/PngFormat.h"
 #include "formats/png/PngImage.h"
+#include "formats/tiff/TiffFormat.h"
 #include "formats/webp/WebpFormat.h"
 #include "formats/webp/WebpImage.h"
 #include "support/Exceptions.h"
@@ -26,6 +27,7 @@
 #include "tests/bmp/BmpTestFiles.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/Netpbm.h"
+#include "tests/support/TiffSamples.h"
 
 namespace formats {
 namespace {
@@ -36,6 +38,10 @@ const std::string kSixteenBits =
     "its samples have 16 bits, and a BMP file holds at most 8 bits a channel";
 const std::string kWideMask =
     "a channel of its pixels has more than 16 bits, more than a PNG file holds";
+const std::string kWideMaskInTiff =
+    "a channel of its pixels has more than 16 bits, more than Torvelle writes in a TIFF file";
+const std::string kNoTiffTransparency =
+    ", and a TIFF file holds transparency only as an alpha sample";
 const std::string kNoJpeg =
     "Torvelle does not write JPEG files: scrambled pixels saved lossily can never be unscrambled "
     "exactly";
@@ -91,6 +97,12 @@ const std::string kGifHoldsNoGray =
 const std::string kGifHoldsOneClear =
     "a GIF file marks one palette entry fully transparent at most, and this picture's palette has "
     "partly transparent entries or several transparent ones";
+
+const fs::path kTiffs = TORVELLE_TEST_DATA "/tiff";
+
+std::vector<std::uint8_t> TiffFixture(const std::string& name) {
+    return ReadBytes(kTiffs / name);
+}
 
 struct RefusalCase {
     const char* Name;
@@ -151,6 +163,19 @@ std::vector<RefusalCase> RefusalCases() {
         {"GifStaysGif", GifFixture("pillow-256-32x24.gif"), &GifFormat(), ""},
         {"GifToBmp", GifFixture("magick-transparent-16x16.gif"), &BmpFormat(), ""},
         {"GifToJpeg", GifFixture("pillow-2-19x17.gif"), &JpegFormat(), kNoJpeg},
+        {"Rgb16TiffToPng", TiffFixture("magick-rgb16.tif"), &PngFormat(), ""},
+        {"Rgb16TiffToBmp", TiffFixture("magick-rgb16.tif"), &BmpFormat(), kSixteenBits},
+        {"TiffToJpeg", TiffFixture("pillow-rgb8.tif"), &JpegFormat(), kNoJpeg},
+        {"Gray16PngToTiff", PngFixture("gray16-13.png"), &TiffFormat(), ""},
+        {"JpegToTiff", JpegFixture("pillow-420.jpg"), &TiffFormat(), ""},
+        {"WideMaskToTiff", WideMaskBmp(), &TiffFormat(), kWideMaskInTiff},
+        {"TransparentPaletteToTiff", PngFixture("pal4-20.png"), &TiffFormat(),
+         "its palette gives colours transparency" + kNoTiffTransparency},
+        {"OpaquePaletteToTiff", PngFixture("pal8-21.png"), &TiffFormat(), ""},
+        {"GrayKeyToTiff", PngFixture("gray8-trns-7.png"), &TiffFormat(),
+         "one gray level is transparent" + kNoTiffTransparency},
+        {"RgbKeyToTiff", PngFixture("rgb8-trns-6.png"), &TiffFormat(),
+         "one colour is transparent" + kNoTiffTransparency},
     };
 }
 
@@ -178,7 +203,8 @@ TEST_P(Refusal, GivesTheReasonBeforeAnyWorkAndConvertingThrowsIt) {
 INSTANTIATE_TEST_SUITE_P(Cases, Refusal, ::testing::ValuesIn(RefusalCases()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-// Every test picture of either format, square or not, compressed or not, at every depth.
+// Every test picture of each format, square or not, compressed or not, at every depth (TIFF: one of
+// each kind of layout).
 std::vector<std::string> PictureFixtures() {
     std::vector<std::string> paths;
     for (const fs::path& folder :
@@ -195,6 +221,8 @@ std::vector<std::string> PictureFixtures() {
             }
         }
     }
+    const std::vector<std::string> tiffs = TiffSamples();
+    paths.insert(paths.end(), tiffs.begin(), tiffs.end());
     std::sort(paths.begin(), paths.end());
     return paths;
 }

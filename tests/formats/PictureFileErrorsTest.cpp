@@ -67,7 +67,7 @@ TEST(PictureFileFault, EveryReaderNamesTheFileAndKeepsItsKind) {
     } catch (const EInvalidGraphic& error) {
         EXPECT_EQ(std::string(error.what()),
                   "Cannot read picture " + stranger +
-                      ": This is neither a BMP, a PNG, a JPEG, a WebP nor a GIF file.");
+                      ": This is neither a BMP, a PNG, a JPEG, a WebP, a GIF nor a TIFF file.");
     }
 }
 

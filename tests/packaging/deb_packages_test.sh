@@ -122,7 +122,7 @@ cli=$(package_file torvelle-cli)
 echo "torvelle-cli Depends: $(dpkg-deb -f "$cli" Depends)"
 expect_depends_on "$cli" libc6 'libstdc\+\+6'
 # The codecs' libraries, found by dpkg-shlibdeps as the program links them.
-expect_depends_on "$cli" libspng0 libjpeg62-turbo libgif7
+expect_depends_on "$cli" libspng0 libjpeg62-turbo libwebp7 libwebpmux3 libgif7 libtiff6
 ! dpkg-deb -f "$cli" Depends | grep -qi qt || fail "torvelle-cli depends on Qt"
 expect_exact_files "$cli" <<'LIST'
 usr/bin/torvelle-cli
