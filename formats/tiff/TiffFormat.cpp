@@ -27,7 +27,9 @@ class TiffPicture final : public StoredPicture {
     void Move(const engine::ShearPermutation& permutation, unsigned threads) override {
         MovePixels(image_, permutation, threads);
     }
-    std::vector<std::uint8_t> Encode() const override { return tif::Encode(image_); }
+    std::vector<std::uint8_t> Encode(unsigned /*threads*/) const override {
+        return tif::Encode(image_);
+    }
     PixelShape Shape() const override { return tiff_entry::ShapeOf(image_); }
     ExchangePicture TakeExchange() override {
         return tiff_entry::ToExchange(std::exchange(image_, tif::Image{}));
