@@ -33,6 +33,13 @@ class StoredPicture {
     // The picture in the exchange form, without a pixel changed; its pixels are taken, and the
     // picture is left empty. Throws EInvalidGraphic for a shape the exchange form cannot hold.
     virtual ExchangePicture TakeExchange() = 0;
+    // Gives the picture `samples` for its pixels, laid out as TakeExchange would give them for
+    // its Shape(), and keeps everything else it holds (depth, palette, transparency, chunks,
+    // headers), so that Encode writes them as the picture's own format writes its pixels: for
+    // pixels moved by another road than Move (the window moves colours). Throws
+    // std::invalid_argument, changing nothing, for samples that are not those of a picture of its
+    // size and shape (CheckSamples) or that its pixels cannot hold exactly.
+    virtual void TakeSamples(std::vector<std::uint8_t> samples) = 0;
 };
 
 }  // namespace formats
