@@ -66,9 +66,12 @@ void TForm1::OpenPictureFiles(const std::vector<std::string>& FileNames) {
     LoadPictureFile(FileNames.front());
 }
 
+// The window works on colours: a picture whose stored values they cannot carry would be saved
+// changed, so it is refused, with the tool that keeps them.
 void TForm1::LoadPictureFile(const std::string& FileName) {
     TPicture loaded;
     bool square = true;
+    std::string whyColoursChangeValues;
     try {
         // A bitmap's headers tell whether it is square before its pixels are decoded.
         const auto claimed = TPicture::SizeFromHeaders(FileName);
@@ -77,6 +80,8 @@ void TForm1::LoadPictureFile(const std::string& FileName) {
             loaded.LoadFromFile(FileName);
             square = loaded.Width() == loaded.Height();
         }
+    } catch (const EColoursLoseValues& refused) {
+        whyColoursChangeValues = refused.Message();
     } catch (...) {
         ShowMessage("Unable to open specified file");
         return;
@@ -85,13 +90,13 @@ void TForm1::LoadPictureFile(const std::string& FileName) {
         ShowMessage("Picture is not of square dimensions. Torvelle is unable to proceed.");
         return;
     }
-    // The window works on colours: a picture whose stored values they cannot carry would be
-    // saved changed, so it is refused, with the tool that keeps them.
     if (const auto* bitmap = dynamic_cast<const TBitmap*>(loaded.Graphic())) {
-        if (const std::string why = bitmap->WhyColoursChangeValues(); !why.empty()) {
-            ShowMessage(why + " torvelle-cli scrambles it and keeps every stored value.");
-            return;
-        }
+        whyColoursChangeValues = bitmap->WhyColoursChangeValues();
+    }
+    if (!whyColoursChangeValues.empty()) {
+        ShowMessage(whyColoursChangeValues +
+                    " torvelle-cli scrambles it and keeps every stored value.");
+        return;
     }
     DisplayWithGrid(loaded);
 }
