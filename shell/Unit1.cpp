@@ -7,6 +7,7 @@
 
 #include "engine/grid/ToralMap.h"
 #include "engine/permutation/Period.h"
+#include "platform/graphics/PictureFilters.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Conversions.h"
 #include "platform/widgets/Dialogs.h"
@@ -212,8 +213,19 @@ void TForm1::WriteColumn(TCanvas& canvas, const std::vector<PendingPixel>& colum
 }
 
 void TForm1::Button1Click(TObject* /*Sender*/) {
+    if (const auto* bitmap = dynamic_cast<const TBitmap*>(Image1->Picture().Graphic())) {
+        OfferSavingAs(bitmap->SavedFormat());
+    }
     if (!SaveDialog1->Execute()) {
         return;
     }
     Image1->Picture().SaveToFile(SaveDialog1->FileName());
+}
+
+// The picture is written in its format whatever the name chosen, so the dialog lists the files of
+// that format and names the file for it.
+void TForm1::OfferSavingAs(const formats::PictureFormat& format) {
+    SaveDialog1->SetFilter(PictureSaveFilter(format));
+    SaveDialog1->SetDefaultExt(std::string(format.Extensions().front()));
+    SaveDialog1->SetFileName(FileNameFor(SaveDialog1->FileName(), format));
 }

@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include <QImageReader>
 
 #include "engine/permutation/Period.h"
+#include "platform/widgets/Dialogs.h"
 #include "tests/cli/CliRunner.h"
 #include "tests/shell/support/FormFixture.h"
 #include "tests/shell/support/TestPictures.h"
@@ -192,6 +194,87 @@ TEST_F(FormatsInWindow, PaletteTransparencyMovesWithItsEntry) {
         }
     }
     EXPECT_GT(transparent, 0);
+}
+
+struct SaveOffer {
+    const char* File;  // under tests/data
+    const char* Filter;
+    const char* Suffix;
+};
+
+void PrintTo(const SaveOffer& value, std::ostream* out) {
+    *out << value.File;
+}
+
+class SaveDialogOffer : public FormFixture, public ::testing::WithParamInterface<SaveOffer> {};
+
+// The save dialog lists the files of the format the picture is written in, and a name typed
+// without an extension gets that format's.
+TEST_P(SaveDialogOffer, IsTheFormatThePictureIsWrittenIn) {
+    Load(DataPath(GetParam().File));
+    RunWith("2");
+    SaveAs(PathOf("scrambled"));
+
+    ASSERT_EQ(user->FileDialogs().size(), 2u);
+    const ShownFileDialog& offered = user->FileDialogs().back();
+    EXPECT_EQ(offered.ObjectName, kSaveDialogObjectName);
+    EXPECT_EQ(offered.NameFilters, std::vector<std::string>{GetParam().Filter});
+    EXPECT_EQ(offered.DefaultSuffix, GetParam().Suffix);
+    const std::string written = PathOf(std::string("scrambled.") + GetParam().Suffix);
+    EXPECT_EQ(form->SaveDialog1->FileName(), written);
+    const CliResult result = RunCli({"scramble", "-n", "2", DataPath(GetParam().File),
+                                     PathOf(std::string("cli.") + GetParam().Suffix)});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    EXPECT_TRUE(ReadBytes(written) == ReadBytes(PathOf(std::string("cli.") + GetParam().Suffix)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, SaveDialogOffer,
+    ::testing::Values(SaveOffer{"cli/pal4-12.bmp", "BMP pictures (*.bmp)", "bmp"},
+                      SaveOffer{"png/pal4-20.png", "PNG pictures (*.png)", "png"},
+                      SaveOffer{"window/pillow-icc-20.jpg", "PNG pictures (*.png)", "png"}),
+    [](const auto& info) { return Identifier(info.param.File); });
+
+// The name saved last is offered again, named for the format the picture now shown is written
+// in: a photo saved after a BMP is offered as PNG, never over the BMP.
+TEST_F(FormatsInWindow, SaveDialogOffersTheLastNameWithTheFormatsExtension) {
+    Load(DataPath("cli/pal4-12.bmp"));
+    SaveAs(PathOf("first.bmp"));
+    Load(DataPath("window/pillow-420-24.jpg"));
+    SaveAs(PathOf("second.png"));
+    Load(DataPath("cli/pal4-12.bmp"));
+    SaveAs(PathOf("third.bmp"));
+
+    std::vector<std::string> offered;
+    for (const ShownFileDialog& dialog : user->FileDialogs()) {
+        if (dialog.ObjectName == kSaveDialogObjectName) {
+            offered.push_back(fs::path(dialog.Offered).filename().string());
+        }
+    }
+    ASSERT_EQ(offered.size(), 3u);
+    EXPECT_EQ(offered[1], "first.png");
+    EXPECT_EQ(offered[2], "second.bmp");
+    EXPECT_EQ(user->Messages().size(), 0u);
+}
+
+// Load image lists every kind the window opens, all together first.
+TEST_F(FormatsInWindow, OpenDialogListsEveryKindItOpens) {
+    Load(DataPath("window/pillow-logo-trns-16.png"));
+    ASSERT_EQ(user->FileDialogs().size(), 1u);
+    const std::vector<std::string>& filters = user->FileDialogs().front().NameFilters;
+    ASSERT_FALSE(filters.empty());
+    const std::string& all = filters.front();
+    std::vector<std::string> patterns;
+    std::istringstream listed(all.substr(all.find('(') + 1, all.size() - all.find('(') - 2));
+    for (std::string pattern; listed >> pattern;) {
+        patterns.push_back(pattern);
+    }
+    EXPECT_THAT(patterns, ::testing::IsSupersetOf({"*.bmp", "*.png", "*.jpg", "*.jpeg", "*.jpe",
+                                                   "*.ico", "*.wmf", "*.emf"}));
+    EXPECT_THAT(filters.front(), ::testing::StartsWith("All pictures ("));
+    EXPECT_THAT(filters, ::testing::IsSupersetOf({"PNG pictures (*.png)",
+                                                  "JPEG pictures (*.jpg *.jpeg *.jpe)",
+                                                  "Icons (*.ico)", "Metafiles (*.wmf *.emf)"}));
 }
 
 // Extensions in capitals open as in small letters, and save the same files.
