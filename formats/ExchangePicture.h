@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -127,5 +128,11 @@ struct ExchangePicture {
     // big-endian.
     std::vector<std::uint8_t> Samples;
 };
+
+// Throws std::invalid_argument unless `samples` can be the Samples of a `width` x `height` picture
+// of `shape`: BytesPerPixel(shape) bytes for each pixel, every sample under 8 bits within its
+// depth, and every palette index within the `paletteEntries` colours.
+void CheckSamples(std::span<const std::uint8_t> samples, std::uint32_t width, std::uint32_t height,
+                  const PixelShape& shape, std::size_t paletteEntries);
 
 }  // namespace formats

@@ -19,9 +19,15 @@ struct JudgedHeaders {
     PictureHeaders Headers;
 };
 
-JudgedHeaders Judge(const std::string& fileName, std::span<const std::uint8_t> fileStart) {
+// `expected`, when given, is the only format the file may be of.
+JudgedHeaders Judge(const std::string& fileName, std::span<const std::uint8_t> fileStart,
+                    const PictureFormat* expected = nullptr) {
     return ReadingFile(fileName, [&] {
         const PictureFormat& format = FormatOfContent(fileStart);
+        if (expected != nullptr && &format != expected) {
+            throw EInvalidGraphic("This is a " + std::string(format.Title()) + " file, not a " +
+                                  std::string(expected->Title()) + " file.");
+        }
         return JudgedHeaders{&format, format.ReadHeaders(fileStart)};
     });
 }
@@ -45,11 +51,23 @@ std::vector<std::uint8_t> HeadersOf(const std::string& fileName) {
     }
 }
 
+PictureSize SizeFromHeaders(const std::string& fileName, const PictureFormat* expected) {
+    const std::vector<std::uint8_t> start = HeadersOf(fileName);
+    const PictureHeaders headers = Judge(fileName, start, expected).Headers;
+    return {static_cast<std::uint32_t>(headers.Width), static_cast<std::uint32_t>(headers.Height)};
+}
+
 }  // namespace
 
 PictureFile ReadPictureFile(const std::string& fileName) {
     ByteBuffer bytes = files::ReadWholeFileUncleared(fileName);
     JudgedHeaders judged = Judge(fileName, bytes.Bytes());
+    return {fileName, std::move(bytes), judged.Format, std::move(judged.Headers)};
+}
+
+PictureFile ReadPictureFile(const std::string& fileName, const PictureFormat& format) {
+    ByteBuffer bytes = files::ReadWholeFileUncleared(fileName);
+    JudgedHeaders judged = Judge(fileName, bytes.Bytes(), &format);
     return {fileName, std::move(bytes), judged.Format, std::move(judged.Headers)};
 }
 
@@ -65,6 +83,10 @@ PictureFile ReadStandardInputPicture() {
 }
 
 std::unique_ptr<StoredPicture> DecodePicture(PictureFile file) {
+    return DecodeKeepingFile(file);
+}
+
+std::unique_ptr<StoredPicture> DecodeKeepingFile(const PictureFile& file) {
     return ReadingFile(file.Name,
                        [&] { return file.Format->Decode(file.Bytes.Bytes(), file.Headers); });
 }
@@ -74,9 +96,11 @@ std::unique_ptr<StoredPicture> LoadPicture(const std::string& fileName) {
 }
 
 PictureSize SizeOf(const std::string& fileName) {
-    const std::vector<std::uint8_t> start = HeadersOf(fileName);
-    const PictureHeaders headers = Judge(fileName, start).Headers;
-    return {static_cast<std::uint32_t>(headers.Width), static_cast<std::uint32_t>(headers.Height)};
+    return SizeFromHeaders(fileName, nullptr);
+}
+
+PictureSize SizeOf(const std::string& fileName, const PictureFormat& format) {
+    return SizeFromHeaders(fileName, &format);
 }
 
 }  // namespace formats

@@ -28,6 +28,10 @@ struct PictureFile {
 // (RethrowNamingFile).
 PictureFile ReadPictureFile(const std::string& fileName);
 
+// The same for a file that must be of `format`, as its name says: one whose content is of another
+// is refused (EInvalidGraphic named after the file).
+PictureFile ReadPictureFile(const std::string& fileName, const PictureFormat& format);
+
 // What messages put after "Cannot read picture" for a picture that came on standard input.
 inline constexpr const char* kFromStandardInput = "from standard input";
 
@@ -39,6 +43,9 @@ PictureFile ReadStandardInputPicture();
 // The picture of such a file, decoded; its bytes are let go on the way. Throws the reader's errors
 // named after the file.
 std::unique_ptr<StoredPicture> DecodePicture(PictureFile file);
+
+// The same, keeping the file's bytes for another decoding.
+std::unique_ptr<StoredPicture> DecodeKeepingFile(const PictureFile& file);
 
 // Both: the picture in `fileName`, decoded.
 std::unique_ptr<StoredPicture> LoadPicture(const std::string& fileName);
@@ -52,5 +59,8 @@ struct PictureSize {
 // read (a JPEG file is read up to its frame header, whatever metadata comes first). Throws what
 // ReadPictureFile throws for them.
 PictureSize SizeOf(const std::string& fileName);
+
+// The same for a file that must be of `format`, refused as ReadPictureFile refuses it.
+PictureSize SizeOf(const std::string& fileName, const PictureFormat& format);
 
 }  // namespace formats

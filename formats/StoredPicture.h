@@ -39,6 +39,13 @@ class StoredPicture {
     // leaves out, each a sentence for the user (Conversion::Losses); empty for a format that
     // writes back everything it reads.
     virtual std::vector<std::string> LeftOutOfItsFormat() const { return {}; }
+    // Gives the picture `samples` for its pixels, laid out as TakeExchange would give them for
+    // its Shape(), and keeps everything else it holds (depth, palette, transparency, chunks,
+    // headers), so that Encode writes them as the picture's own format writes its pixels: for
+    // pixels moved by another road than Move (the window moves colours). Throws
+    // std::invalid_argument, changing nothing, for samples that are not those of a picture of its
+    // size and shape (CheckSamples) or that its pixels cannot hold exactly.
+    virtual void TakeSamples(std::vector<std::uint8_t> samples) = 0;
 };
 
 }  // namespace formats

@@ -1,5 +1,24 @@
 #include "shell/StartupArguments.h"
 
+#include "formats/FormatTable.h"
+
+namespace {
+
+// "BMP, PNG and JPEG", from the format table, so a new format is named as soon as it opens.
+std::string FormatTitles() {
+    const auto formats = formats::Formats();
+    std::string titles;
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        if (i > 0) {
+            titles += i + 1 < formats.size() ? ", " : " and ";
+        }
+        titles += formats[i]->Title();
+    }
+    return titles;
+}
+
+}  // namespace
+
 StartupRequest ParseStartupArguments(const std::vector<std::string>& arguments) {
     StartupRequest request;
     bool optionsEnded = false;
@@ -24,9 +43,12 @@ std::string StartupHelpText() {
            "Scramble a square picture with the discrete cat map and watch it come back.\n"
            "\n"
            "Opens the Torvelle window. With FILE, the window opens that picture as soon as it\n"
-           "is shown, exactly as Load image would: a square BMP, icon or metafile. A picture\n"
-           "dropped onto the window opens the same way. The window opens one picture at a\n"
-           "time: given more than one FILE it says so and opens none.\n"
+           "is shown, exactly as Load image would: a square picture, an icon or a metafile,\n"
+           "told by its extension. Picture formats: " +
+           FormatTitles() +
+           ".\n"
+           "A picture dropped onto the window opens the same way. The window opens one\n"
+           "picture at a time: given more than one FILE it says so and opens none.\n"
            "\n"
            "Options:\n"
            "  -h, --help   display this help and exit\n"

@@ -7,6 +7,7 @@
 
 #include "engine/grid/ToralMap.h"
 #include "engine/permutation/Period.h"
+#include "platform/graphics/PictureFilters.h"
 #include "platform/widgets/Application.h"
 #include "platform/widgets/Conversions.h"
 #include "platform/widgets/Dialogs.h"
@@ -66,9 +67,12 @@ void TForm1::OpenPictureFiles(const std::vector<std::string>& FileNames) {
     LoadPictureFile(FileNames.front());
 }
 
+// The window works on colours: a picture whose stored values they cannot carry would be saved
+// changed, so it is refused, with the tool that keeps them.
 void TForm1::LoadPictureFile(const std::string& FileName) {
     TPicture loaded;
     bool square = true;
+    std::string whyColoursChangeValues;
     try {
         // A bitmap's headers tell whether it is square before its pixels are decoded.
         const auto claimed = TPicture::SizeFromHeaders(FileName);
@@ -77,6 +81,8 @@ void TForm1::LoadPictureFile(const std::string& FileName) {
             loaded.LoadFromFile(FileName);
             square = loaded.Width() == loaded.Height();
         }
+    } catch (const EColoursLoseValues& refused) {
+        whyColoursChangeValues = refused.Message();
     } catch (...) {
         ShowMessage("Unable to open specified file");
         return;
@@ -85,13 +91,13 @@ void TForm1::LoadPictureFile(const std::string& FileName) {
         ShowMessage("Picture is not of square dimensions. Torvelle is unable to proceed.");
         return;
     }
-    // The window works on colours: a picture whose stored values they cannot carry would be
-    // saved changed, so it is refused, with the tool that keeps them.
     if (const auto* bitmap = dynamic_cast<const TBitmap*>(loaded.Graphic())) {
-        if (const std::string why = bitmap->WhyColoursChangeValues(); !why.empty()) {
-            ShowMessage(why + " torvelle-cli scrambles it and keeps every stored value.");
-            return;
-        }
+        whyColoursChangeValues = bitmap->WhyColoursChangeValues();
+    }
+    if (!whyColoursChangeValues.empty()) {
+        ShowMessage(whyColoursChangeValues +
+                    " torvelle-cli scrambles it and keeps every stored value.");
+        return;
     }
     DisplayWithGrid(loaded);
 }
@@ -207,8 +213,19 @@ void TForm1::WriteColumn(TCanvas& canvas, const std::vector<PendingPixel>& colum
 }
 
 void TForm1::Button1Click(TObject* /*Sender*/) {
+    if (const auto* bitmap = dynamic_cast<const TBitmap*>(Image1->Picture().Graphic())) {
+        OfferSavingAs(bitmap->SavedFormat());
+    }
     if (!SaveDialog1->Execute()) {
         return;
     }
     Image1->Picture().SaveToFile(SaveDialog1->FileName());
+}
+
+// The picture is written in its format whatever the name chosen, so the dialog lists the files of
+// that format and names the file for it.
+void TForm1::OfferSavingAs(const formats::PictureFormat& format) {
+    SaveDialog1->SetFilter(PictureSaveFilter(format));
+    SaveDialog1->SetDefaultExt(std::string(format.Extensions().front()));
+    SaveDialog1->SetFileName(FileNameFor(SaveDialog1->FileName(), format));
 }

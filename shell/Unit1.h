@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/grid/PixelGrid.h"
+#include "formats/PictureFormat.h"
 #include "platform/widgets/Forms.h"
 #include "shell/Unit1Layout.h"
 #include "support/Exceptions.h"
@@ -34,6 +35,7 @@ class TForm1 : public TForm, public TForm1Components {
 
   private:
     void LoadPictureFile(const std::string& FileName);
+    void OfferSavingAs(const formats::PictureFormat& format);
     void DisplayWithGrid(TPicture& loaded);
     void RunOnGrid(std::shared_ptr<engine::TPixelGrid> grid, std::int32_t W, std::int32_t H,
                    std::int32_t count);

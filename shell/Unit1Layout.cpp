@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "platform/graphics/PictureFilters.h"
+
 namespace {
 
 const TFont kFormFont{"MS Sans Serif", -11, false, clWindowText};
@@ -39,6 +41,11 @@ void SetUp(TProgressBar& bar) {
     bar.SetPosition(0);
 }
 void SetUp(TOpenDialog& dialog) {
+    dialog.SetOptions({TOpenOption::ofHideReadOnly, TOpenOption::ofEnableSizing});
+    dialog.SetFilter(PictureOpenFilter());
+}
+// Its filter and extension follow the picture shown, set as Save opens it.
+void SetUp(TSaveDialog& dialog) {
     dialog.SetOptions({TOpenOption::ofHideReadOnly, TOpenOption::ofEnableSizing});
 }
 

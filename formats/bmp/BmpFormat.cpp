@@ -45,6 +45,10 @@ class BmpPicture final : public StoredPicture {
         std::vector<std::uint8_t>().swap(file_);
         return bmp_entry::ToExchange(std::exchange(image_, bmp::Image{}));
     }
+    // A run-length file is compressed anew from the values, as after Move.
+    void TakeSamples(std::vector<std::uint8_t> samples) override {
+        image_.Values = bmp_entry::ValuesOfSamples(image_, samples);
+    }
 
   private:
     bmp::Image image_;

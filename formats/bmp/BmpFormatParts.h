@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,12 @@ PixelShape ShapeOf(const bmp::Image& image);
 std::string WhyNotHeld(const PixelShape& shape);
 ExchangePicture ToExchange(bmp::Image image);
 bmp::Image FromExchange(const ExchangePicture& picture);
+// BmpToExchange.cpp: the stored values whose samples ToExchange gives as `samples`: palette
+// indices and 24-bit colours as they are, masked channels narrowed back to their bits, with the
+// bits no mask covers kept from the value of `image` at the same pixel. Throws
+// std::invalid_argument for samples that are not ToExchange's for any values of the picture.
+std::vector<std::uint32_t> ValuesOfSamples(const bmp::Image& image,
+                                           std::span<const std::uint8_t> samples);
 
 // BmpColourExchange.cpp: the colour space of a version 4 or 5 header out of and into the exchange
 // form. Out: sRGB (and the system's colour space) with the intent, perceptual when there is none;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "formats/bmp/BmpFormatParts.h"
@@ -82,7 +83,89 @@ void FromMasks(const bmp::Image& image, ExchangePicture& out) {
     }
 }
 
+// The channel bits, in place, whose level on the 0..65535 scale Widen16 gives as `level`.
+std::uint32_t Narrow16(const ChannelShape& shape, std::uint32_t level) {
+    if (shape.Bits == 0) {
+        return 0;
+    }
+    const std::uint64_t largest = shape.Largest();
+    const std::uint64_t stored = (std::uint64_t{level} * largest + 32767) / 65535;
+    return static_cast<std::uint32_t>(stored << shape.Shift) & shape.Mask;
+}
+
+// Reads the channels of masked pixels back from their samples, one pixel at a time.
+class ChannelReader {
+  public:
+    ChannelReader(std::span<const std::uint8_t> samples, bool wide)
+        : samples_(samples), wide_(wide) {}
+
+    // The bits of the next sample for `shape`; throws unless widening them gives that sample
+    // back, as only a sample ToExchange wrote does.
+    std::uint32_t Next(const ChannelShape& shape) {
+        std::uint32_t level = samples_[at_++];
+        if (wide_) {
+            level = level << 8 | samples_[at_++];
+        }
+        const std::uint32_t bits = wide_ ? Narrow16(shape, level) : shape.Narrow(level);
+        if ((wide_ ? Widen16(shape, bits) : shape.Widen(bits)) != level) {
+            throw std::invalid_argument("sample " + std::to_string(level) +
+                                        " lies between the levels of a BMP channel of " +
+                                        std::to_string(shape.Bits) + " bits");
+        }
+        return bits;
+    }
+
+  private:
+    std::span<const std::uint8_t> samples_;
+    bool wide_;
+    std::size_t at_ = 0;
+};
+
+std::vector<std::uint32_t> MaskedValuesOf(const bmp::Image& image, const PixelShape& shape,
+                                          std::span<const std::uint8_t> samples) {
+    const Shapes shapes = ShapesOf(image);
+    const bool hasAlpha = shape.Layout == SampleLayout::Rgba;
+    const std::uint32_t channels =
+        image.Masks.Red | image.Masks.Green | image.Masks.Blue | (hasAlpha ? image.Masks.Alpha : 0);
+    ChannelReader reader(samples, shape.BitDepth > 8);
+    std::vector<std::uint32_t> values(image.Values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        std::uint32_t value = image.Values[i] & ~channels;
+        value |= reader.Next(shapes.Red);
+        value |= reader.Next(shapes.Green);
+        value |= reader.Next(shapes.Blue);
+        if (hasAlpha) {
+            value |= reader.Next(shapes.Alpha);
+        }
+        values[i] = value;
+    }
+    return values;
+}
+
 }  // namespace
+
+std::vector<std::uint32_t> ValuesOfSamples(const bmp::Image& image,
+                                           std::span<const std::uint8_t> samples) {
+    const PixelShape shape = ShapeOf(image);
+    if (shape.BitDepth > 16) {
+        throw std::invalid_argument("a BMP channel of " + std::to_string(shape.BitDepth) +
+                                    " bits has no samples");
+    }
+    CheckSamples(samples, static_cast<std::uint32_t>(image.Width),
+                 static_cast<std::uint32_t>(image.Height), shape, image.Palette.size());
+    if (shape.Layout == SampleLayout::Palette) {
+        return {samples.begin(), samples.end()};
+    }
+    if (IsMasked(image)) {
+        return MaskedValuesOf(image, shape, samples);
+    }
+    std::vector<std::uint32_t> values(image.Values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = std::uint32_t{samples[3 * i]} << 16 | std::uint32_t{samples[3 * i + 1]} << 8 |
+                    samples[3 * i + 2];
+    }
+    return values;
+}
 
 PixelShape ShapeOf(const bmp::Image& image) {
     if (bmp::IsIndexed(image.BitsPerPixel)) {

@@ -33,6 +33,11 @@ class GifPicture final : public StoredPicture {
     ExchangePicture TakeExchange() override {
         return gif_entry::ToExchange(std::exchange(image_, gif::Image{}));
     }
+    void TakeSamples(std::vector<std::uint8_t> samples) override {
+        CheckSamples(samples, image_.Width, image_.Height, Shape(),
+                     gif::ColourTable(image_).size());
+        image_.Pixels = std::move(samples);
+    }
 
   private:
     gif::Image image_;

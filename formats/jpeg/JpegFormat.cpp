@@ -36,6 +36,11 @@ class JpegPicture final : public StoredPicture {
     ExchangePicture TakeExchange() override {
         return jpeg_entry::ToExchange(std::exchange(image_, jpeg::Image{}));
     }
+    // The exchange form's samples are the decoded pixels as they are.
+    void TakeSamples(std::vector<std::uint8_t> samples) override {
+        CheckSamples(samples, image_.Width, image_.Height, Shape(), 0);
+        image_.Pixels = std::move(samples);
+    }
 
   private:
     jpeg::Image image_;

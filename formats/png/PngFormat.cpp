@@ -34,6 +34,11 @@ class PngPicture final : public StoredPicture {
     ExchangePicture TakeExchange() override {
         return png_entry::ToExchange(std::exchange(image_, png::Image{}));
     }
+    // The exchange form's samples are PNG's own pixels.
+    void TakeSamples(std::vector<std::uint8_t> samples) override {
+        CheckSamples(samples, image_.Width, image_.Height, Shape(), image_.Palette.size());
+        image_.Pixels = std::move(samples);
+    }
 
   private:
     png::Image image_;

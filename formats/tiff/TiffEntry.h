@@ -19,6 +19,9 @@ namespace formats::tiff_entry {
 PixelShape ShapeOf(const tif::Image& image);
 std::string WhyNotHeld(const PixelShape& shape);
 ExchangePicture ToExchange(tif::Image image);
+// The picture's pixels become `samples`, laid out as ToExchange gives them (StoredPicture's
+// TakeSamples): min-is-white gray is turned back as it is stored.
+void TakeSamples(tif::Image& image, std::vector<std::uint8_t> samples);
 tif::Image FromExchange(ExchangePicture picture);
 
 // TiffLeftBehind.cpp: what the exchange form has no place for (the tags kept as text, the

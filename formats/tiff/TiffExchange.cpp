@@ -159,6 +159,16 @@ ExchangePicture ToExchange(tif::Image image) {
     return out;
 }
 
+void TakeSamples(tif::Image& image, std::vector<std::uint8_t> samples) {
+    const std::size_t entries =
+        image.Colour == tif::Photometric::Palette ? image.ColourMap.size() : 0;
+    CheckSamples(samples, image.Width, image.Height, ShapeOf(image), entries);
+    if (image.Colour == tif::Photometric::MinIsWhite) {
+        TurnGrayRound(image, samples);
+    }
+    image.Pixels = std::move(samples);
+}
+
 tif::Image FromExchange(ExchangePicture picture) {
     if (const std::string why = WhyNotHeld(picture.Shape); !why.empty()) {
         throw EInvalidGraphic("Cannot write the picture as TIFF: " + why + ".");

@@ -34,6 +34,9 @@ class TiffPicture final : public StoredPicture {
     ExchangePicture TakeExchange() override {
         return tiff_entry::ToExchange(std::exchange(image_, tif::Image{}));
     }
+    void TakeSamples(std::vector<std::uint8_t> samples) override {
+        tiff_entry::TakeSamples(image_, std::move(samples));
+    }
     std::vector<std::string> LeftOutOfItsFormat() const override {
         return tiff_entry::LeftOutOfItsFormat(image_);
     }

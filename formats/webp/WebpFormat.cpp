@@ -33,6 +33,10 @@ class WebpPicture final : public StoredPicture {
     ExchangePicture TakeExchange() override {
         return webp_entry::ToExchange(std::exchange(image_, webp::Image{}));
     }
+    void TakeSamples(std::vector<std::uint8_t> samples) override {
+        CheckSamples(samples, image_.Width, image_.Height, Shape(), 0);
+        image_.Pixels = std::move(samples);
+    }
 
   private:
     webp::Image image_;

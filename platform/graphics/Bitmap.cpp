@@ -5,7 +5,10 @@
 #include <utility>
 
 #include "files/FileIo.h"
+#include "formats/FormatTable.h"
+#include "formats/PictureWithSamples.h"
 #include "formats/bmp/BmpErrors.h"
+#include "formats/bmp/BmpFormat.h"
 #include "formats/bmp/BmpRules.h"
 #include "platform/graphics/BitmapState.h"
 #include "support/Exceptions.h"
@@ -45,6 +48,8 @@ void TBitmap::State::Replace(bmp::Image newImage) {
     image = std::move(newImage);
     colours = bmp::ColourTranslator(image);
     file.reset();
+    source.reset();
+    saved = nullptr;
 }
 
 TBitmap::TBitmap() : state_(std::make_unique<State>(*this)) {}
@@ -72,6 +77,28 @@ void TBitmap::LoadFromFile(const std::string& fileName) {
     state_->file = std::move(file);
 }
 
+void TBitmap::LoadFromFile(const std::string& fileName, const formats::PictureFormat& format) {
+    std::shared_ptr<const formats::PictureFile> source;
+    SampledBitmap sampled;
+    try {
+        source = std::make_shared<const formats::PictureFile>(
+            formats::ReadPictureFile(fileName, format));
+        sampled = BitmapOfSamples(formats::DecodeKeepingFile(*source)->TakeExchange());
+    } catch (const Exception&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw Exception("Not enough memory to load " + fileName);
+    } catch (const std::exception& error) {
+        // The readers' own errors, which know nothing of the window layer's.
+        throw EInvalidGraphic(error.what());
+    }
+    const formats::PictureFormat& saved = formats::FormatWrittenFor(*source->Format);
+    state_->Replace(std::move(sampled.Image));
+    state_->source = std::move(source);
+    state_->form = sampled.Form;
+    state_->saved = &saved;
+}
+
 std::int32_t TBitmap::Width() const {
     return state_->image.Width;
 }
@@ -86,8 +113,13 @@ void TBitmap::SaveToFile(const std::string& fileName) const {
     }
     std::vector<std::uint8_t> file;
     try {
-        file = state_->file ? bmp::EncodeLike(state_->image, state_->file->Bytes())
-                            : bmp::Encode(state_->image);
+        if (state_->source) {
+            file = formats::EncodeWithSamples(
+                *state_->source, SamplesOfBitmap(state_->image, state_->form), *state_->saved);
+        } else {
+            file = state_->file ? bmp::EncodeLike(state_->image, state_->file->Bytes())
+                                : bmp::Encode(state_->image);
+        }
     } catch (const bmp::Error& error) {
         throw EInvalidGraphic(error.what());
     }
@@ -97,7 +129,14 @@ void TBitmap::SaveToFile(const std::string& fileName) const {
 std::unique_ptr<TGraphic> TBitmap::Clone() const {
     auto clone = std::make_unique<TBitmap>(state_->image);
     clone->state_->file = state_->file;
+    clone->state_->source = state_->source;
+    clone->state_->form = state_->form;
+    clone->state_->saved = state_->saved;
     return clone;
+}
+
+const formats::PictureFormat& TBitmap::SavedFormat() const {
+    return state_->saved != nullptr ? *state_->saved : formats::BmpFormat();
 }
 
 const bmp::Image& TBitmap::Image() const {

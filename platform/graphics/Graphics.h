@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "formats/PictureFormat.h"
 #include "formats/bmp/BmpImage.h"
 #include "platform/graphics/PictureSize.h"
+#include "support/Exceptions.h"
 #include "support/TColor.h"
 
 // Pictures and their canvas, with no tie to any window system: the window layer's image control
@@ -26,6 +28,13 @@ constexpr TColor RGBToColor(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 
 class TCanvas;
 
+// A picture whose stored values the colours of a canvas cannot carry: moved as colours and saved,
+// it would come back changed. The message says why, in a sentence.
+class EColoursLoseValues : public EInvalidGraphic {
+  public:
+    using EInvalidGraphic::EInvalidGraphic;
+};
+
 class TGraphic {
   public:
     virtual ~TGraphic() = default;
@@ -36,7 +45,8 @@ class TGraphic {
     virtual std::unique_ptr<TGraphic> Clone() const = 0;
 };
 
-// A Windows bitmap: the decoded file and its pixel access.
+// A Windows bitmap: the decoded file and its pixel access. It also holds the pictures of the
+// format table's other formats, as stored values whose colours its canvas moves.
 class TBitmap : public TGraphic {
   public:
     TBitmap();
@@ -45,11 +55,22 @@ class TBitmap : public TGraphic {
     TBitmap(const TBitmap&) = delete;
     TBitmap& operator=(const TBitmap&) = delete;
 
+    // A BMP file, written back by SaveToFile with only its pixels changed.
     void LoadFromFile(const std::string& fileName);
+    // A file that must be of `format` (BMP files take the other LoadFromFile), kept to be written
+    // back as the command line writes it: in its own format where the program writes that format
+    // exactly, else as the format table says (formats::FormatWrittenFor), with every chunk, profile
+    // and palette entry it keeps. Throws EColoursLoseValues when the canvas's colours cannot carry
+    // its samples (more than 8 bits, an alpha that differs from pixel to pixel), and the reader's
+    // errors.
+    void LoadFromFile(const std::string& fileName, const formats::PictureFormat& format);
     std::int32_t Width() const override;
     std::int32_t Height() const override;
+    // In SavedFormat, whatever the name's extension.
     void SaveToFile(const std::string& fileName) const override;
     std::unique_ptr<TGraphic> Clone() const override;
+    // The format SaveToFile writes: BMP for a BMP file and a bitmap made in memory.
+    const formats::PictureFormat& SavedFormat() const;
 
     const bmp::Image& Image() const;
     // Why showing the pixels as colours and storing those colours back would change a stored
@@ -68,6 +89,13 @@ class TBitmap : public TGraphic {
 
   private:
     friend class TCanvas;
+
+    // A picture whose stored values the colours of a canvas cannot carry: moved as colours and
+    // saved, it would come back changed. The message says why, in a sentence.
+    class EColoursLoseValues : public EInvalidGraphic {
+      public:
+        using EInvalidGraphic::EInvalidGraphic;
+    };
     struct State;
     std::unique_ptr<State> state_;
 };
@@ -138,13 +166,15 @@ class TPicture {
     TPicture(const TPicture&) = delete;
     TPicture& operator=(const TPicture&) = delete;
 
-    // "bmp" -> TBitmap, "ico" -> TIcon, "wmf"/"emf" -> TMetafile, compared without regard to case.
-    // Anything else, a missing or unreadable file or content that does not match throws an
-    // Exception and leaves the picture as it was.
+    // "bmp" -> TBitmap, "ico" -> TIcon, "wmf"/"emf" -> TMetafile, and the extensions of every
+    // other format of the format table ("png", "jpg", ...) -> TBitmap, compared without regard to
+    // case. Anything else, a missing or unreadable file or content that does not match throws an
+    // Exception (EColoursLoseValues among them) and leaves the picture as it was.
     void LoadFromFile(const std::string& fileName);
-    // The size a bitmap file's headers claim, read without its palette or pixels (a small file may
-    // claim a picture of gigabytes); nothing for the other kinds, which loading measures cheaply.
-    // Throws what LoadFromFile throws for a file it cannot open or whose headers are broken.
+    // The size the headers of a file that loads as a bitmap claim, read without its palette or
+    // pixels (a small file may claim a picture of gigabytes); nothing for the other kinds, which
+    // loading measures cheaply. Throws what LoadFromFile throws for a file it cannot open, whose
+    // headers are broken or whose content is of another format than its name says.
     static std::optional<PictureSize> SizeFromHeaders(const std::string& fileName);
     // Copies the other picture's graphic (or emptiness) into this one.
     void Assign(const TPicture& other);

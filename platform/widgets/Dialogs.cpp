@@ -17,6 +17,21 @@ void TOpenDialog::SetOptions(std::initializer_list<TOpenOption> options) {
     options_ = std::set<TOpenOption>(options);
 }
 
+QStringList QtNameFilters(const std::string& filter) {
+    QStringList filters;
+    const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i].trimmed();
+        if (description.endsWith(QLatin1Char(')'))) {
+            description = description.left(description.lastIndexOf(QLatin1Char('('))).trimmed();
+        }
+        const QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        filters.append(description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                       QLatin1Char(')'));
+    }
+    return filters;
+}
+
 bool TOpenDialog::Execute() {
     auto* ownerControl = dynamic_cast<TControl*>(Owner());
     QWidget* parent = ownerControl != nullptr ? ownerControl->Widget() : nullptr;
@@ -32,6 +47,10 @@ bool TOpenDialog::Execute() {
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     }
     dialog.setSizeGripEnabled(HasOption(TOpenOption::ofEnableSizing));
+    if (!filter_.empty()) {
+        dialog.setNameFilters(QtNameFilters(filter_));
+    }
+    dialog.setDefaultSuffix(QString::fromStdString(defaultExt_));
     if (!fileName_.empty()) {
         const QFileInfo previous(QString::fromStdString(fileName_));
         dialog.setDirectory(previous.absolutePath());

@@ -8,8 +8,11 @@
 #include "formats/PictureFile.h"
 #include "formats/bmp/BmpErrors.h"
 #include "formats/gif/GifErrors.h"
+#include "formats/bmp/BmpFormat.h"
 #include "formats/jpeg/JpegErrors.h"
+#include "formats/jpeg/JpegFormat.h"
 #include "formats/png/PngErrors.h"
+#include "formats/png/PngFormat.h"
 #include "support/Exceptions.h"
 
 namespace formats {
@@ -69,6 +72,30 @@ TEST(PictureFileFault, EveryReaderNamesTheFileAndKeepsItsKind) {
                   "Cannot read picture " + stranger +
                       ": This is neither a BMP, a PNG, a JPEG, a WebP, a GIF nor a TIFF file.");
     }
+}
+
+// A caller that knows the format a file must be of (the window, from its extension) has one of
+// another refused from its content, before any pixel is decoded.
+TEST(PictureFileOfAFormat, OfAnotherFormatIsRefusedNamingBoth) {
+    const std::string bmp = TORVELLE_TEST_DATA "/cli/pal4-12.bmp";
+    const std::string refusal =
+        "Cannot read picture " + bmp + ": This is a BMP file, not a PNG file.";
+    try {
+        ReadPictureFile(bmp, PngFormat());
+        ADD_FAILURE() << "no error";
+    } catch (const EInvalidGraphic& error) {
+        EXPECT_EQ(error.what(), refusal);
+    }
+    try {
+        SizeOf(bmp, PngFormat());
+        ADD_FAILURE() << "no error";
+    } catch (const EInvalidGraphic& error) {
+        EXPECT_EQ(error.what(), refusal);
+    }
+    EXPECT_EQ(ReadPictureFile(bmp, BmpFormat()).Format, &BmpFormat());
+    const std::string jpeg = TORVELLE_TEST_DATA "/jpeg/pillow-420.jpg";
+    EXPECT_EQ(SizeOf(jpeg, JpegFormat()).Width, 33u);
+    EXPECT_EQ(SizeOf(jpeg, JpegFormat()).Height, 21u);
 }
 
 struct JpegFaultCase {

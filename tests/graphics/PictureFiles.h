@@ -30,7 +30,22 @@ inline std::vector<std::uint8_t> BmpBytes(std::int32_t width, std::int32_t heigh
     return bmp::Encode(TrueColourPicture(width, height));
 }
 
-enum class Content { Bmp8x6, CorpusPalette8, Icon32, Wmf, Emf, Garbage, Empty, Nothing, Folder };
+enum class Content {
+    Bmp8x6,
+    CorpusPalette8,
+    Icon32,
+    Wmf,
+    Emf,
+    PngLogo16,         // Pillow's, a palette with a transparent entry
+    Png16BitGray13,    // deeper than the canvas's colours
+    PngRgbaVarying17,  // an alpha that differs from pixel to pixel
+    PngGrayAlphaVarying14,
+    Jpeg33x21,  // Pillow's, 4:2:0
+    Garbage,
+    Empty,
+    Nothing,
+    Folder
+};
 
 inline void Make(const std::string& fileName, Content content) {
     switch (content) {
@@ -44,6 +59,17 @@ inline void Make(const std::string& fileName, Content content) {
             return WriteBytes(fileName, WmfFile({0, 0, 1440, 2880, 1440}));
         case Content::Emf:
             return WriteBytes(fileName, EmfFile({}, {0, 0, 2540, 1270}));
+        case Content::PngLogo16:
+            return WriteBytes(fileName,
+                              ReadBytes(TORVELLE_TEST_DATA "/window/pillow-logo-trns-16.png"));
+        case Content::Png16BitGray13:
+            return WriteBytes(fileName, ReadBytes(TORVELLE_TEST_DATA "/png/gray16-13.png"));
+        case Content::PngRgbaVarying17:
+            return WriteBytes(fileName, ReadBytes(TORVELLE_TEST_DATA "/png/rgba8-17.png"));
+        case Content::PngGrayAlphaVarying14:
+            return WriteBytes(fileName, ReadBytes(TORVELLE_TEST_DATA "/png/graya8-14.png"));
+        case Content::Jpeg33x21:
+            return WriteBytes(fileName, ReadBytes(TORVELLE_TEST_DATA "/jpeg/pillow-420.jpg"));
         case Content::Garbage:
             return WriteBytes(fileName, std::vector<std::uint8_t>(300, 0xA5));
         case Content::Empty:

@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <utility>
 
+#include "formats/PictureFile.h"
+#include "formats/StoredPicture.h"
 #include "platform/graphics/Graphics.h"
 #include "support/Exceptions.h"
 #include "tests/graphics/PictureFiles.h"
@@ -98,7 +102,20 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"UpperCaseWmf", "M.WMF", Content::Wmf, Outcome::Metafile, 96, 192},
         LoadCase{"Emf", "m.emf", Content::Emf, Outcome::Metafile, 96, 48},
         LoadCase{"EmfUnderWmfName", "m.wmf", Content::Emf, Outcome::Metafile, 96, 48},
-        LoadCase{"UnknownExtension", "a.png", Content::Bmp8x6, Outcome::GraphicError},
+        LoadCase{"Png", "p.png", Content::PngLogo16, Outcome::Bitmap, 16, 16},
+        LoadCase{"UpperCasePng", "P.PNG", Content::PngLogo16, Outcome::Bitmap, 16, 16},
+        LoadCase{"Jpeg", "j.jpg", Content::Jpeg33x21, Outcome::Bitmap, 33, 21},
+        LoadCase{"UpperCaseJpeg", "J.JPEG", Content::Jpeg33x21, Outcome::Bitmap, 33, 21},
+        LoadCase{"JpegUnderJpeName", "j.jpe", Content::Jpeg33x21, Outcome::Bitmap, 33, 21},
+        LoadCase{"BmpUnderPngName", "a.png", Content::Bmp8x6, Outcome::GraphicError},
+        LoadCase{"PngUnderJpegName", "p.jpg", Content::PngLogo16, Outcome::GraphicError},
+        LoadCase{"JpegUnderBmpName", "j.bmp", Content::Jpeg33x21, Outcome::GraphicError},
+        LoadCase{"GarbagePng", "g.png", Content::Garbage, Outcome::GraphicError},
+        LoadCase{"EmptyJpeg", "e.jpg", Content::Empty, Outcome::GraphicError},
+        LoadCase{"MissingPng", "none.png", Content::Nothing, Outcome::OpenError},
+        LoadCase{"SixteenBitPng", "d.png", Content::Png16BitGray13, Outcome::GraphicError},
+        LoadCase{"VaryingAlphaPng", "v.png", Content::PngRgbaVarying17, Outcome::GraphicError},
+        LoadCase{"UnknownExtension", "a.tga", Content::Bmp8x6, Outcome::GraphicError},
         LoadCase{"NoExtension", "bitmap", Content::Bmp8x6, Outcome::GraphicError},
         LoadCase{"TrailingDot", "a.bmp.", Content::Bmp8x6, Outcome::GraphicError},
         LoadCase{"EmptyName", "", Content::Nothing, Outcome::GraphicError},
@@ -116,10 +133,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Picture, NamesAnUnknownExtensionInItsMessage) {
     TPicture picture;
     try {
-        picture.LoadFromFile("/nowhere/picture.Png");
+        picture.LoadFromFile("/nowhere/picture.Tga");
         FAIL() << "no exception";
     } catch (const EInvalidGraphic& error) {
-        EXPECT_EQ(error.Message(), "Unknown picture file extension (.png)");
+        EXPECT_EQ(error.Message(), "Unknown picture file extension (.tga)");
     }
 }
 
@@ -319,6 +336,155 @@ TEST_F(PictureAssign, TakeFromItselfKeepsThePicture) {
     copy_.TakeFrom(copy_);
     EXPECT_EQ(copy_.Graphic(), graphic);
     EXPECT_EQ(copy_.Width(), 8);
+}
+
+// Samples the canvas's colours cannot carry are refused as EColoursLoseValues, which the window
+// tells apart from a file it cannot read, with the reason in a sentence.
+TEST(Picture, SamplesTheColoursCannotCarryAreRefusedWithTheReason) {
+    ScratchFolder folder;
+    const std::pair<Content, const char*> cases[] = {
+        {Content::Png16BitGray13,
+         "This picture keeps more than 8 bits for a colour, which the window can neither show "
+         "nor save unchanged."},
+        {Content::PngRgbaVarying17,
+         "This picture keeps a transparency for each pixel beside its colours, which the window "
+         "cannot move with them."},
+        {Content::PngGrayAlphaVarying14,
+         "This picture keeps a transparency for each pixel beside its colours, which the window "
+         "cannot move with them."},
+    };
+    for (const auto& [content, reason] : cases) {
+        Make(folder.File("p.png"), content);
+        TPicture picture;
+        try {
+            picture.LoadFromFile(folder.File("p.png"));
+            ADD_FAILURE() << "taken: " << reason;
+        } catch (const EColoursLoseValues& error) {
+            EXPECT_EQ(error.Message(), reason);
+        }
+        EXPECT_EQ(picture.Graphic(), nullptr);
+    }
+}
+
+// The stored picture of a file, as the format table's reader decodes it.
+formats::ExchangePicture Decoded(const std::string& fileName) {
+    return formats::LoadPicture(fileName)->TakeExchange();
+}
+
+// A PNG picture is written as PNG whatever the name, with its own palette and transparency, and
+// the pixels its canvas moved.
+TEST(PictureSave, WritesAPngAsPngWhateverTheNameWithTheMovedPixels) {
+    ScratchFolder folder;
+    Make(folder.File("logo.png"), Content::PngLogo16);
+    TPicture picture;
+    picture.LoadFromFile(folder.File("logo.png"));
+    const TColor corner = picture.Canvas().GetPixel(0, 0);  // the transparent entry
+    const TColor middle = picture.Canvas().GetPixel(8, 8);
+    ASSERT_NE(corner, middle);
+    picture.Canvas().SetPixel(0, 0, middle);
+    picture.Canvas().SetPixel(8, 8, corner);
+
+    picture.SaveToFile(folder.File("saved.bmp"));
+
+    const std::vector<std::uint8_t> saved = ReadBytes(folder.File("saved.bmp"));
+    ASSERT_GE(saved.size(), 8u);
+    EXPECT_EQ(saved[1], 'P');
+    EXPECT_EQ(saved[2], 'N');
+    EXPECT_EQ(saved[3], 'G');
+    const formats::ExchangePicture before = Decoded(folder.File("logo.png"));
+    const formats::ExchangePicture after = Decoded(folder.File("saved.bmp"));
+    EXPECT_EQ(after.Shape.Layout, formats::SampleLayout::Palette);
+    EXPECT_EQ(after.Shape.BitDepth, before.Shape.BitDepth);
+    ASSERT_TRUE(after.Transparent.has_value());
+    EXPECT_EQ(after.Transparent->PaletteAlpha, before.Transparent->PaletteAlpha);
+    std::vector<std::uint8_t> expected = before.Samples;
+    std::swap(expected[0], expected[8 * 16 + 8]);
+    EXPECT_EQ(after.Samples, expected);
+}
+
+// A JPEG picture is written as PNG, its samples as the JPEG reader decoded them.
+TEST(PictureSave, WritesAJpegAsPng) {
+    ScratchFolder folder;
+    Make(folder.File("photo.jpg"), Content::Jpeg33x21);
+    TPicture picture;
+    picture.LoadFromFile(folder.File("photo.jpg"));
+    EXPECT_EQ(dynamic_cast<TBitmap&>(*picture.Graphic()).SavedFormat().Name(), "png");
+
+    picture.SaveToFile(folder.File("photo.jpg.out"));
+
+    const std::unique_ptr<formats::StoredPicture> saved =
+        formats::LoadPicture(folder.File("photo.jpg.out"));
+    EXPECT_EQ(saved->Format().Name(), "png");
+    EXPECT_EQ(saved->TakeExchange().Samples, Decoded(folder.File("photo.jpg")).Samples);
+}
+
+// A copy keeps the file the picture came from, and its own pixels.
+TEST(PictureAssignOfAPng, CopiesTheFileAndThePixelsApart) {
+    ScratchFolder folder;
+    Make(folder.File("logo.png"), Content::PngLogo16);
+    TPicture source;
+    source.LoadFromFile(folder.File("logo.png"));
+    TPicture copy;
+    copy.Assign(source);
+    copy.SaveToFile(folder.File("copy.png"));
+    source.SaveToFile(folder.File("source.png"));
+    EXPECT_EQ(ReadBytes(folder.File("copy.png")), ReadBytes(folder.File("source.png")));
+
+    copy.Canvas().SetPixel(0, 0, copy.Canvas().GetPixel(8, 8));
+    copy.SaveToFile(folder.File("copy.png"));
+    source.SaveToFile(folder.File("source.png"));
+    EXPECT_NE(ReadBytes(folder.File("copy.png")), ReadBytes(folder.File("source.png")));
+    EXPECT_EQ(Decoded(folder.File("source.png")).Samples, Decoded(folder.File("logo.png")).Samples);
+}
+
+struct HeadersCase {
+    const char* Name;
+    const char* FileName;             // in the test's folder
+    const char* Fixture;              // under tests/data
+    std::optional<PictureSize> Size;  // none: no size from the headers
+};
+
+void PrintTo(const HeadersCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class PictureSizeFromHeaders : public ::testing::TestWithParam<HeadersCase> {};
+
+// 33 bytes that claim 16384 x 8192 pixels, and a JPEG whose EXIF orientation turns it: every
+// format opened as a bitmap is measured by its own headers, upright.
+TEST_P(PictureSizeFromHeaders, IsWhatTheHeadersOfTheNamedFormatClaim) {
+    ScratchFolder folder;
+    const std::string fileName = folder.File(GetParam().FileName);
+    WriteBytes(fileName, ReadBytes(std::string(TORVELLE_TEST_DATA "/") + GetParam().Fixture));
+    const std::optional<PictureSize> size = TPicture::SizeFromHeaders(fileName);
+    ASSERT_EQ(size.has_value(), GetParam().Size.has_value());
+    if (size) {
+        EXPECT_EQ(size->Width, GetParam().Size->Width);
+        EXPECT_EQ(size->Height, GetParam().Size->Height);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PictureSizeFromHeaders,
+    ::testing::Values(HeadersCase{"PngClaim", "claim.png", "png/bad/headers-only-16384x8192.png",
+                                  PictureSize{16384, 8192}},
+                      HeadersCase{"UpperCasePng", "CLAIM.PNG",
+                                  "png/bad/headers-only-16384x8192.png", PictureSize{16384, 8192}},
+                      HeadersCase{"Jpeg", "photo.jpeg", "jpeg/pillow-420.jpg", PictureSize{33, 21}},
+                      HeadersCase{"TurnedJpeg", "photo.jpg", "jpeg/pillow-orientation-6-dpi.jpg",
+                                  PictureSize{21, 33}},
+                      HeadersCase{"Bmp", "claim.bmp", "cli/headers-only-3000x2000.bmp",
+                                  PictureSize{3000, 2000}},
+                      HeadersCase{"Icon", "icon.ico", "icon/wide-48x32.ico", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// A file whose content is of another format than its name says has no size: loading refuses it.
+TEST(PictureSizeFromHeadersOfAnotherFormat, IsRefused) {
+    ScratchFolder folder;
+    Make(folder.File("bitmap.png"), Content::Bmp8x6);
+    EXPECT_THROW(TPicture::SizeFromHeaders(folder.File("bitmap.png")), EInvalidGraphic);
+    Make(folder.File("logo.jpg"), Content::PngLogo16);
+    EXPECT_THROW(TPicture::SizeFromHeaders(folder.File("logo.jpg")), EInvalidGraphic);
 }
 
 }  // namespace

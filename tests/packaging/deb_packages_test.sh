@@ -177,7 +177,8 @@ done
 entry="$root/usr/share/applications/torvelle.desktop"
 desktop-file-validate "$entry" || fail "the desktop entry is not valid"
 grep -qx 'Exec=torvelle %f' "$entry" || fail "the desktop entry does not hand the file to torvelle"
-grep -qx 'MimeType=image/bmp;image/x-bmp;' "$entry" || fail "the desktop entry does not offer Torvelle for BMP"
+grep -qx 'MimeType=image/bmp;image/x-bmp;image/png;image/jpeg;image/webp;image/tiff;image/gif;' "$entry" ||
+    fail "the desktop entry does not offer Torvelle for every format the window opens"
 appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.torvelle.Torvelle.metainfo.xml" ||
     fail "the metainfo is not valid"
 grep -q '<launchable type="desktop-id">torvelle.desktop</launchable>' \

@@ -26,6 +26,8 @@ struct DialogSeen {
     QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
     bool confirmsOverwrite = true;
     std::string offered;
+    QStringList nameFilters;
+    std::string defaultSuffix;
 };
 
 struct DialogKindCase {
@@ -71,6 +73,8 @@ class FileDialogTest : public ApplicationFixture,
                 seen->confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
                 const QStringList offered = dialog->selectedFiles();
                 seen->offered = offered.isEmpty() ? "" : offered.first().toStdString();
+                seen->nameFilters = dialog->nameFilters();
+                seen->defaultSuffix = dialog->defaultSuffix().toStdString();
             }
             act(*dialog);
         });
@@ -146,6 +150,32 @@ TEST_P(FileDialogTest, ExistingFileIsChosenWithoutAnyPrompt) {
     EXPECT_TRUE(confirmed);
     EXPECT_FALSE(prompt->Done());
     EXPECT_EQ(dialog_->FileName(), existing.string());
+}
+
+TEST_P(FileDialogTest, WithoutAFilterListsEveryFileAndAddsNoExtension) {
+    DialogSeen seen;
+    const fs::path chosen = folder_ / "plain";
+    ExecuteWith([&](QFileDialog& dialog) { Choose(dialog, chosen); }, &seen);
+    EXPECT_EQ(seen.nameFilters, QStringList{"All Files (*)"});
+    EXPECT_EQ(seen.defaultSuffix, "");
+    EXPECT_EQ(dialog_->FileName(), chosen.string());
+}
+
+// Qt takes the patterns of a filter from the brackets that end its text, apart by spaces.
+TEST_P(FileDialogTest, FilterAndDefaultExtensionReachQtsDialog) {
+    dialog_->SetFilter("All (*.bmp;*.jpg)|*.bmp;*.jpg|Bitmaps|*.bmp|JPEG pictures (*.jpg)|*.jpg");
+    dialog_->SetDefaultExt("png");
+    DialogSeen seen;
+    const fs::path chosen = folder_ / "scrambled";
+    ExecuteWith([&](QFileDialog& dialog) { Choose(dialog, chosen); }, &seen);
+    EXPECT_EQ(seen.nameFilters,
+              (QStringList{"All (*.bmp *.jpg)", "Bitmaps (*.bmp)", "JPEG pictures (*.jpg)"}));
+    EXPECT_EQ(seen.defaultSuffix, "png");
+    EXPECT_EQ(dialog_->FileName(), chosen.string() + ".png");
+    // A name with an extension of its own keeps it, whatever the filter.
+    const fs::path named = folder_ / "picture.bmp";
+    ExecuteWith([&](QFileDialog& dialog) { Choose(dialog, named); });
+    EXPECT_EQ(dialog_->FileName(), named.string());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FileDialogTest, ::testing::ValuesIn(kKinds),

@@ -38,6 +38,29 @@ TEST_F(LoadByTheRules, NonSquareClaimIsRefusedFromItsHeaders) {
     EXPECT_TRUE(ShowsNothing());
 }
 
+// 33 bytes that claim 16384 x 8192 pixels, and a JPEG file that claims 65520 x 65520: each format
+// the window opens is judged by its own headers, before anything is decoded.
+TEST_F(LoadByTheRules, ClaimsOfEveryFormatAreJudgedFromTheirHeaders) {
+    const struct {
+        const char* Fixture;
+        const char* FileName;
+        const char* Notice;
+    } claims[] = {
+        {"/png/bad/headers-only-16384x8192.png", "wide.png", kNotSquare},
+        {"/jpeg/bad/claims-65520x65520.jpg", "huge.jpg", kCannotOpen},
+    };
+    for (const auto& claim : claims) {
+        const std::string path = PathOf(claim.FileName);
+        fs::copy_file(std::string(TORVELLE_TEST_DATA) + claim.Fixture, path);
+        largest_allocation::Reset();
+        Load(path);
+        EXPECT_LT(largest_allocation::Bytes(), std::size_t{1} << 20) << claim.FileName;
+        EXPECT_EQ(user->Messages().back().Text, claim.Notice);
+    }
+    EXPECT_EQ(user->Messages().size(), 2u);
+    EXPECT_TRUE(ShowsNothing());
+}
+
 std::atomic<bool> alarmRang{false};
 
 // A FIFO nobody writes to: opening it to read would wait for ever. An alarm stands by to end such

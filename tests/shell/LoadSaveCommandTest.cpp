@@ -39,6 +39,9 @@ const char* const kOtherBits =
 const char* const kRepeatedPalette =
     "This picture's pixels use two palette entries of the same colour, which the window cannot "
     "tell apart when it saves. torvelle-cli scrambles it and keeps every stored value.";
+const char* const kAlphaPerPixel =
+    "This picture keeps a transparency for each pixel beside its colours, which the window cannot "
+    "move with them. torvelle-cli scrambles it and keeps every stored value.";
 
 // A form showing a 10 x 10 picture after a run of 4 steps, so that anything a refused load
 // disturbed (picture, labels, grid) shows. The map's period on 10 x 10 is 30.
@@ -67,8 +70,9 @@ class LoadOverScrambledPicture : public FormFixture {
 struct RefusedFile {
     const char* Name;
     const char* FileName;
-    Bytes (*Content)();  // null: the file does not exist
+    Bytes (*Content)();  // null: the file does not exist, unless Fixture names its content
     const char* Notice;
+    const char* Fixture = nullptr;  // a file under tests/data whose bytes it holds
 };
 
 void PrintTo(const RefusedFile& value, std::ostream* out) {
@@ -83,6 +87,8 @@ TEST_P(LoadRefusesFile, ShowsItsNoticeAndChangesNothing) {
     const std::string path = PathOf(refused.FileName);
     if (refused.Content != nullptr) {
         WriteBytes(path, refused.Content());
+    } else if (refused.Fixture != nullptr) {
+        WriteBytes(path, ReadBytes(std::string(TORVELLE_TEST_DATA "/") + refused.Fixture));
     }
 
     Load(path);
@@ -153,6 +159,12 @@ Bytes RepeatedPaletteUsed() {
 Bytes Garbage() {
     return Bytes{'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r', 'e'};
 }
+// A square JPEG cut short in its pixels: refused, never filled with gray.
+Bytes CutJpeg() {
+    Bytes jpeg = ReadBytes(TORVELLE_TEST_DATA "/window/pillow-420-24.jpg");
+    jpeg.resize(jpeg.size() * 2 / 3);
+    return jpeg;
+}
 Bytes Empty() {
     return {};
 }
@@ -164,21 +176,36 @@ Bytes WideIcon() {
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, LoadRefusesFile,
-    ::testing::Values(RefusedFile{"MissingFile", "missing.bmp", nullptr, kCannotOpen},
-                      RefusedFile{"UnknownExtension", "square.png", SquareBmp, kCannotOpen},
-                      RefusedFile{"NoExtension", "square", SquareBmp, kCannotOpen},
-                      RefusedFile{"GarbageUnderBmp", "garbage.bmp", Garbage, kCannotOpen},
-                      RefusedFile{"EmptyFile", "empty.bmp", Empty, kCannotOpen},
-                      RefusedFile{"BitmapOnIconName", "square.ico", SquareBmp, kCannotOpen},
-                      RefusedFile{"Wide200By100", "wide.bmp", WideBmp, kNotSquare},
-                      RefusedFile{"Tall3By4", "tall.BMP", TallBmp, kNotSquare},
-                      RefusedFile{"WideIcon", "wide.ico", WideIcon, kNotSquare},
-                      RefusedFile{"TenBitChannels", "deep.bmp", TenBitChannels, kWideChannels},
-                      RefusedFile{"RepeatedPaletteEntriesInUse", "repeated.bmp",
-                                  RepeatedPaletteUsed, kRepeatedPalette},
-                      RefusedFile{"VaryingAlpha", "alpha.bmp", VaryingAlpha, kOtherBits},
-                      RefusedFile{"VaryingBitsNoMaskCovers", "spare.bmp", VaryingBitsNoMaskCovers,
-                                  kOtherBits}),
+    ::testing::Values(
+        RefusedFile{"MissingFile", "missing.bmp", nullptr, kCannotOpen},
+        RefusedFile{"UnknownExtension", "square.tga", SquareBmp, kCannotOpen},
+        RefusedFile{"BitmapOnPngName", "square.png", SquareBmp, kCannotOpen},
+        RefusedFile{"JpegOnPngName", "photo.png", nullptr, kCannotOpen, "window/pillow-420-24.jpg"},
+        RefusedFile{"CutShortJpeg", "cut.jpg", CutJpeg, kCannotOpen},
+        RefusedFile{"CmykJpeg", "cmyk.jpg", nullptr, kCannotOpen, "jpeg/bad/pillow-cmyk.jpg"},
+        RefusedFile{"WideJpeg", "wide.JPG", nullptr, kNotSquare, "jpeg/pillow-420.jpg"},
+        RefusedFile{"SixteenBitRgbPng", "deep.PNG", nullptr, kWideChannels, "png/rgb16-16.png"},
+        RefusedFile{"VaryingAlphaPng", "alpha.png", nullptr, kAlphaPerPixel, "png/rgba8-17.png"},
+        RefusedFile{"SixteenBitRgbTiff", "deep.tif", nullptr, kWideChannels,
+                    "window/magick-rgb16-16.tif"},
+        RefusedFile{"AnimatedGif", "moving.gif", nullptr, kCannotOpen,
+                    "gif/bad/pillow-animated-3-frames.gif"},
+        RefusedFile{"GifOnWebpName", "logo.webp", nullptr, kCannotOpen,
+                    "window/pillow-logo-trns-16.gif"},
+        RefusedFile{"RepeatedPaletteEntriesInUsePng", "repeated.png", nullptr, kRepeatedPalette,
+                    "window/pillow-repeated-palette-8.png"},
+        RefusedFile{"NoExtension", "square", SquareBmp, kCannotOpen},
+        RefusedFile{"GarbageUnderBmp", "garbage.bmp", Garbage, kCannotOpen},
+        RefusedFile{"EmptyFile", "empty.bmp", Empty, kCannotOpen},
+        RefusedFile{"BitmapOnIconName", "square.ico", SquareBmp, kCannotOpen},
+        RefusedFile{"Wide200By100", "wide.bmp", WideBmp, kNotSquare},
+        RefusedFile{"Tall3By4", "tall.BMP", TallBmp, kNotSquare},
+        RefusedFile{"WideIcon", "wide.ico", WideIcon, kNotSquare},
+        RefusedFile{"TenBitChannels", "deep.bmp", TenBitChannels, kWideChannels},
+        RefusedFile{"RepeatedPaletteEntriesInUse", "repeated.bmp", RepeatedPaletteUsed,
+                    kRepeatedPalette},
+        RefusedFile{"VaryingAlpha", "alpha.bmp", VaryingAlpha, kOtherBits},
+        RefusedFile{"VaryingBitsNoMaskCovers", "spare.bmp", VaryingBitsNoMaskCovers, kOtherBits}),
     [](const ::testing::TestParamInfo<RefusedFile>& info) { return info.param.Name; });
 
 // Square pictures that load but give no pixels to build a grid from.

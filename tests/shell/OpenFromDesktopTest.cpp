@@ -106,6 +106,12 @@ void PrintTo(const OpenedFile& value, std::ostream* out) {
 Bytes Square12() {
     return bmp::Encode(DistinctColours(12, 12));
 }
+Bytes Square12Png() {
+    return testpictures::PngFile(DistinctColours(12, 12));
+}
+Bytes Wide20By10Png() {
+    return testpictures::PngFile(DistinctColours(20, 10));
+}
 Bytes Wide() {
     return bmp::Encode(DistinctColours(20, 10));
 }
@@ -118,6 +124,9 @@ Bytes Garbage() {
 
 const OpenedFile kOpenedFiles[] = {
     {"SquareBitmap", "square picture.bmp", Square12, nullptr, nullptr},
+    {"SquarePng", "square picture.PNG", Square12Png, nullptr, nullptr},
+    {"WidePng", "wide.png", Wide20By10Png, kNotSquare, kNoticeObjectName},
+    {"BitmapUnderPng", "bitmap.png", Square12, kCannotOpen, kNoticeObjectName},
     {"WideBitmap", "wide.bmp", Wide, kNotSquare, kNoticeObjectName},
     {"GarbageUnderBmp", "garbage.bmp", Garbage, kCannotOpen, kNoticeObjectName},
     {"IconWithoutBitmap", "picture.ico", Icon16, kNoBitmap, kErrorReportObjectName},

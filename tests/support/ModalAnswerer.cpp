@@ -35,6 +35,7 @@ void ModalAnswerer::Poll() {
 
 void ModalAnswerer::AnswerFileDialog(QWidget* modal) {
     auto* dialog = static_cast<QFileDialog*>(modal);
+    fileDialogs_.push_back(ReadFileDialog(*dialog));
     if (fileAnswers_.empty()) {
         ++unscriptedFileDialogs_;
         dialog->reject();

@@ -29,6 +29,8 @@ class ModalAnswerer {
     void CancelFileDialog();
 
     const std::vector<ShownMessage>& Messages() const { return messages_; }
+    // Every file dialog answered, scripted or not, as it opened.
+    const std::vector<ShownFileDialog>& FileDialogs() const { return fileDialogs_; }
     // File dialogs that opened with nothing scripted for them (they were cancelled).
     int UnscriptedFileDialogs() const { return unscriptedFileDialogs_; }
     int PendingFileAnswers() const { return static_cast<int>(fileAnswers_.size()); }
@@ -44,5 +46,6 @@ class ModalAnswerer {
     QTimer timer_;
     std::deque<std::optional<std::string>> fileAnswers_;  // empty optional: cancel
     std::vector<ShownMessage> messages_;
+    std::vector<ShownFileDialog> fileDialogs_;
     int unscriptedFileDialogs_ = 0;
 };

@@ -32,6 +32,26 @@ inline ShownMessage ReadMessageBox(const QMessageBox& box) {
     return message;
 }
 
+// One file dialog as the user saw it on opening.
+struct ShownFileDialog {
+    std::string ObjectName;  // tells the open dialog from the save dialog
+    std::string Offered;     // the name it proposed, as a path; the folder when it proposed none
+    std::vector<std::string> NameFilters;
+    std::string DefaultSuffix;
+};
+
+inline ShownFileDialog ReadFileDialog(const QFileDialog& dialog) {
+    ShownFileDialog shown;
+    shown.ObjectName = dialog.objectName().toStdString();
+    const QStringList offered = dialog.selectedFiles();
+    shown.Offered = offered.isEmpty() ? "" : offered.first().toStdString();
+    for (const QString& filter : dialog.nameFilters()) {
+        shown.NameFilters.push_back(filter.toStdString());
+    }
+    shown.DefaultSuffix = dialog.defaultSuffix().toStdString();
+    return shown;
+}
+
 // Dismisses the box with its first button, as a click on it would.
 inline void PressFirstButton(QMessageBox& box) {
     const QList<QAbstractButton*> buttons = box.buttons();

@@ -1,5 +1,9 @@
 #include "tests/shell/support/TestPictures.h"
 
+#include "formats/PictureConversion.h"
+#include "formats/bmp/BmpFormat.h"
+#include "formats/png/PngFormat.h"
+
 #include "tests/support/FileBytes.h"
 #include "tests/support/FixtureFiles.h"
 #include "tests/support/PictureReference.h"
@@ -60,6 +64,13 @@ std::vector<std::uint8_t> EnhancedMetafileFile(std::int32_t frameHundredthsOfMm)
 
 void WriteBmp(const std::string& path, const bmp::Image& picture) {
     WriteBytes(path, bmp::Encode(picture));
+}
+
+std::vector<std::uint8_t> PngFile(const bmp::Image& picture) {
+    const std::vector<std::uint8_t> bmp = bmp::Encode(picture);
+    const formats::PictureFormat& from = formats::BmpFormat();
+    return formats::ConvertTo(from.Decode(bmp, from.ReadHeaders(bmp)), formats::PngFormat())
+        .Picture->Encode();
 }
 
 }  // namespace testpictures

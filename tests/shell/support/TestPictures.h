@@ -31,4 +31,7 @@ std::vector<std::uint8_t> EnhancedMetafileFile(std::int32_t frameHundredthsOfMm)
 
 void WriteBmp(const std::string& path, const bmp::Image& picture);
 
+// The file contents of `picture` converted to PNG (8-bit RGB for a 24-bit picture).
+std::vector<std::uint8_t> PngFile(const bmp::Image& picture);
+
 }  // namespace testpictures
