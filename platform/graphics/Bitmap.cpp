@@ -92,7 +92,8 @@ void TBitmap::LoadFromFile(const std::string& fileName, const formats::PictureFo
         // The readers' own errors, which know nothing of the window layer's.
         throw EInvalidGraphic(error.what());
     }
-    const formats::PictureFormat& saved = formats::FormatWrittenFor(*source->Format);
+    const formats::PictureFormat& saved =
+        formats::FormatWrittenFor(*source->Format, source->Headers);
     state_->Replace(std::move(sampled.Image));
     state_->source = std::move(source);
     state_->form = sampled.Form;
