@@ -7,8 +7,8 @@
 
 #include "formats/PictureFile.h"
 #include "formats/bmp/BmpErrors.h"
-#include "formats/gif/GifErrors.h"
 #include "formats/bmp/BmpFormat.h"
+#include "formats/gif/GifErrors.h"
 #include "formats/jpeg/JpegErrors.h"
 #include "formats/jpeg/JpegFormat.h"
 #include "formats/png/PngErrors.h"
