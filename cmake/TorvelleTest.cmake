@@ -33,10 +33,14 @@ foreach(label IN LISTS TORVELLE_TEST_LABELS)
     add_custom_target(torvelle_tests_${label})
 endforeach()
 
-# Release builds list every case on its own, so a failure names it. Sanitizer builds and builds
-# for another processor run each program once: starting an instrumented or emulated program (and a
-# QApplication) for each of well over a thousand cases would cost most of the run, and the
-# sanitizers watch the whole program anyway.
+# Release builds list every case on its own, so a failure names it, unless
+# TORVELLE_TEST_PER_PROGRAM is on (CI sets it: starting a program, which may read its fixtures or
+# start a QApplication, for each of over five thousand cases costs more than running them; a
+# failing case is still named in the program's output). Sanitizer builds and builds for another
+# processor run each program once: starting an instrumented or emulated program for each case
+# would cost most of the run, and the sanitizers watch the whole program anyway.
+option(TORVELLE_TEST_PER_PROGRAM "Register each test program once instead of each of its cases"
+       OFF)
 function(_torvelle_register_tests name labels)
     foreach(label IN LISTS labels)
         if(NOT label IN_LIST TORVELLE_TEST_LABELS)
@@ -46,7 +50,7 @@ function(_torvelle_register_tests name labels)
         add_dependencies(torvelle_tests_${label} ${name})
     endforeach()
     set(env ${TORVELLE_SANITIZER_ENV} ${ARGN})
-    if(TORVELLE_SANITIZE OR TORVELLE_TSAN OR CMAKE_CROSSCOMPILING)
+    if(TORVELLE_SANITIZE OR TORVELLE_TSAN OR CMAKE_CROSSCOMPILING OR TORVELLE_TEST_PER_PROGRAM)
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 900)
         if(labels)
@@ -69,9 +73,16 @@ function(_torvelle_register_tests name labels)
     endif()
 endfunction()
 
+# The tests' own code is compiled with -O1 in optimised builds: it checks the libraries, which keep
+# their -O3, and compiling the test programs at -O3 took three quarters of the build.
+function(_torvelle_test_optimisation name)
+    target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
+endfunction()
+
 function(torvelle_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
+    _torvelle_test_optimisation(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
     target_compile_definitions(${name} PRIVATE
         TORVELLE_TEST_DATA="${TORVELLE_TEST_DATA_DIR}")
@@ -83,6 +94,7 @@ endfunction()
 function(torvelle_add_qt_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
+    _torvelle_test_optimisation(${name})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} torvelle_qt_test_main)
     target_compile_definitions(${name} PRIVATE
         TORVELLE_TEST_DATA="${TORVELLE_TEST_DATA_DIR}")

@@ -8,7 +8,8 @@
 #                               programs that start threads), in build-tsan/
 # --clang and --no-window combine with the others: --clang --no-window builds in
 # build-clang-nowindow/, for instance.
-# TORVELLE_WERROR=ON in the environment treats warnings as errors, as CI does.
+# TORVELLE_WERROR=ON in the environment treats warnings as errors, as CI does;
+# TORVELLE_TEST_PER_PROGRAM=ON runs each test program once instead of each case apart, as CI does.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -63,7 +64,8 @@ if [ "$window" = off ]; then
     flags+=(-DTORVELLE_WINDOW=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DTORVELLE_BENCH=OFF)
 fi
 build="$root/$name"
-flags+=(-DTORVELLE_WERROR="${TORVELLE_WERROR:-OFF}")
+flags+=(-DTORVELLE_WERROR="${TORVELLE_WERROR:-OFF}"
+        -DTORVELLE_TEST_PER_PROGRAM="${TORVELLE_TEST_PER_PROGRAM:-OFF}")
 jobs=$(nproc)
 cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" --no-warn-unused-cli >/dev/null
 cmake --build "$build" -j "$jobs" "${targets[@]}"
