@@ -163,7 +163,8 @@ void BenchLoadSteps(TForm1& form, const std::string& path) {
 // One Load image through the form: its time, and how far resident memory rose above what the
 // process held just before.
 struct LoadFigures {
-    double Milliseconds = 0;
+    double Milliseconds = 0;       // until the grid a Run needs is complete
+    double ShownMilliseconds = 0;  // until the picture is shown, its grid still under way
     double PeakBytes = 0;
 };
 
@@ -175,6 +176,8 @@ LoadFigures LoadOnce(TForm1& form, const std::string& path) {
     const Clock::time_point start = Clock::now();
     form.OpenPictureFiles({path});
     LoadFigures figures;
+    figures.ShownMilliseconds = MillisecondsSince(start);
+    form.CompleteLoad();
     figures.Milliseconds = MillisecondsSince(start);
     figures.PeakBytes = static_cast<double>(StatusKilobytes("VmHWM") - residentBefore) * 1024.0;
     return figures;
@@ -196,12 +199,14 @@ void BenchLoadAgainstCopy(TForm1& form, QuickUser& user, const QTemporaryDir& fo
     const std::string copyPath = folder.filePath("copy.bmp").toStdString();
     std::vector<double> copies;
     std::vector<double> loads;
+    std::vector<double> shown;
     std::vector<double> peaks;
     for (int round = 0; round < kRepeats; ++round) {
         copies.push_back(CopyLikeDdMilliseconds(path, copyPath));
         LoadSmallPicture(form, user, smallPath);
         const LoadFigures figures = LoadOnce(form, path);
         loads.push_back(figures.Milliseconds);
+        shown.push_back(figures.ShownMilliseconds);
         peaks.push_back(figures.PeakBytes);
     }
     const double pixels = static_cast<double>(side) * side;
@@ -213,6 +218,8 @@ void BenchLoadAgainstCopy(TForm1& form, QuickUser& user, const QTemporaryDir& fo
         side, side, static_cast<double>(std::filesystem::file_size(path)) / 1e6, kRepeats, load,
         *std::min_element(loads.begin(), loads.end()),
         *std::max_element(loads.begin(), loads.end()), copy, load / copy);
+    std::printf("  of which until the picture is shown, its grid following: %.1f ms, ratio %.2f\n",
+                Median(shown), Median(shown) / copy);
     std::printf("  peak memory of the load: %.1f MB = %.1f bytes per pixel (median)\n",
                 Median(peaks) / 1e6, Median(peaks) / pixels);
     BenchLoadSteps(form, path);

@@ -40,6 +40,15 @@ void ProcessEventsFor(std::chrono::milliseconds span) {
     }
 }
 
+// Runs the message loop until the form's load, if one is under way, is complete.
+void WaitForLoad(TForm1& form) {
+    const BenchClock::time_point giveUp = BenchClock::now() + kGiveUp;
+    while (form.LoadInProgress() && BenchClock::now() < giveUp) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
 // A point of the screen in the middle of the picture area and the colour the form shows there.
 struct WatchedPoint {
     int X = 0;
@@ -118,9 +127,14 @@ class Typist {
     QTimer timer_;
 };
 
-// One Load image through the dialog; the milliseconds from Return until the screen shows `point`'s
-// colour, or nothing when it never did.
-std::optional<double> LoadThroughDialog(TForm1& form, const std::string& path, WatchedPoint point) {
+struct DialogLoad {
+    double Shown = 0;     // from Return until the screen shows the new picture
+    double Complete = 0;  // from Return until its grid is complete and a Run can start at once
+};
+
+// One Load image through the dialog, or nothing when the new picture never showed.
+std::optional<DialogLoad> LoadThroughDialog(TForm1& form, const std::string& path,
+                                            WatchedPoint point) {
     Typist typist(std::filesystem::path(path).filename().string(), point);
     form.BitBtn1->Click();
     const BenchClock::time_point giveUp = BenchClock::now() + kGiveUp;
@@ -132,12 +146,16 @@ std::optional<double> LoadThroughDialog(TForm1& form, const std::string& path, W
     if (typist.failed || !typist.watch || !typist.watch->Seen()) {
         return std::nullopt;
     }
-    return MillisecondsBetween(typist.returnPressed, *typist.watch->Seen());
+    WaitForLoad(form);
+    return DialogLoad{MillisecondsBetween(typist.returnPressed, *typist.watch->Seen()),
+                      MillisecondsSince(typist.returnPressed)};
 }
 
-// Shows `path` without the dialog (as a drop opens it) and waits until the screen shows it.
+// Shows `path` without the dialog (as a drop opens it) and waits until the screen shows it and
+// its grid is complete, so that nothing of this load is left to slow down the next.
 void ShowSettled(TForm1& form, const std::string& path) {
     form.OpenPictureFiles({path});
+    WaitForLoad(form);
     ProcessEventsFor(kSettle);
 }
 
@@ -152,6 +170,7 @@ void BenchOneCase(TForm1& form, const QTemporaryDir& folder, const std::string& 
     const std::string copyPath = folder.filePath("copy.bmp").toStdString();
     std::vector<double> copies;
     std::vector<double> loads;
+    std::vector<double> completes;
     for (int round = 0; round < kRounds; ++round) {
         copies.push_back(CopyLikeDdMilliseconds(path, copyPath));
         ShowSettled(form, before.BeforePath);
@@ -159,21 +178,24 @@ void BenchOneCase(TForm1& form, const QTemporaryDir& folder, const std::string& 
             std::printf("    (the picture before shows the same colour: no figure)\n");
             return;
         }
-        const std::optional<double> load = LoadThroughDialog(form, path, point);
+        const std::optional<DialogLoad> load = LoadThroughDialog(form, path, point);
         if (!load) {
             std::printf("    (the new picture never showed on the screen)\n");
             return;
         }
-        loads.push_back(*load);
+        loads.push_back(load->Shown);
+        completes.push_back(load->Complete);
         ProcessEventsFor(kSettle);
     }
     const double copy = Median(copies);
     const double load = Median(loads);
     std::printf(
         "  over %s: median of %d %.1f ms (%.1f to %.1f); dd-style copy of the file %.1f ms; "
-        "ratio %.2f (target <= 4)\n",
+        "ratio %.2f (target <= 4)\n"
+        "    its grid complete, a Run starting at once: %.1f ms, ratio %.2f\n",
         before.Before, kRounds, load, *std::min_element(loads.begin(), loads.end()),
-        *std::max_element(loads.begin(), loads.end()), copy, load / copy);
+        *std::max_element(loads.begin(), loads.end()), copy, load / copy, Median(completes),
+        Median(completes) / copy);
 }
 
 }  // namespace
