@@ -184,10 +184,12 @@ LoadFigures LoadOnce(TForm1& form, const std::string& path) {
 }
 
 // Each measured load starts from a form showing a small picture, so the one before it leaves
-// nothing large to free or to keep: the peak is the load's own.
+// nothing large to free or to keep: the peak is the load's own. The large picture before is kept
+// until the small one's load is complete.
 void LoadSmallPicture(TForm1& form, QuickUser& user, const std::string& smallPath) {
     user.fileName = smallPath;
     form.BitBtn1->Click();
+    form.CompleteLoad();
 }
 
 // Loads of a side x side 24-bit picture against copies of its file, taken in turns so that both
