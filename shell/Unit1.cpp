@@ -1,7 +1,6 @@
 #include "shell/Unit1.h"
 
 #include <algorithm>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -39,6 +38,12 @@ TForm1::TForm1() {
     Button1->OnClick = [this](TObject* sender) { Button1Click(sender); };
 }
 
+// The grid being built reads the picture shown, which goes with the form's components: the build
+// stops first.
+TForm1::~TForm1() {
+    Loading.reset();
+}
+
 void TForm1::BitBtn1Click(TObject* /*Sender*/) {
     // A cancelled dialog means the user changed their mind: reloading the last file would throw
     // away the runs made since.
@@ -70,6 +75,9 @@ void TForm1::OpenPictureFiles(const std::vector<std::string>& FileNames) {
 // The window works on colours: a picture whose stored values they cannot carry would be saved
 // changed, so it is refused, with the tool that keeps them.
 void TForm1::LoadPictureFile(const std::string& FileName) {
+    // The picture shown may be replaced below, and a load undone puts back what it replaced: the
+    // load before this one must be complete first.
+    CompleteLoad();
     TPicture loaded;
     bool square = true;
     std::string whyColoursChangeValues;
@@ -99,22 +107,31 @@ void TForm1::LoadPictureFile(const std::string& FileName) {
                     " torvelle-cli scrambles it and keeps every stored value.");
         return;
     }
-    DisplayWithGrid(loaded);
+    ShowLoaded(loaded);
+    // A run under way, which this load interrupted, must find out before its next column whether
+    // the new picture replaces its own (it stops) or its grid failed and put its own back (it goes
+    // on): the grid is waited for now.
+    if (RunUnderWay) {
+        CompleteLoad();
+    }
 }
 
-// Shows `loaded` with its size and builds its grid. Whatever fails on the way (pixels that cannot
-// be read from an icon or a metafile, memory for the display copy or the grid) must not leave a
-// picture on display without its grid: the previous picture, labels and grid come back before the
-// failure is reported.
+// Shows `loaded` with its size and starts building its grid. Whatever fails before the picture is
+// shown (pixels that cannot be read from an icon or a metafile, memory for the display copy) must
+// not leave a picture on display without its grid: the previous picture, labels and grid come
+// back before the failure is reported. A grid that cannot be built is found out later and undone
+// the same way (CompleteLoad), so what the form showed is kept until then.
 // The pictures are moved, never copied: a copy would hold a third picture in memory at the peak
 // of the load and cost a pass over it. The previous picture keeps its bitmap and canvas while it
 // waits, so a run interrupted by this load finds them as they were if they come back.
-void TForm1::DisplayWithGrid(TPicture& loaded) {
-    TPicture previous;
-    previous.TakeFrom(Image1->Picture());
-    const std::string previousWidth = Label4->Caption();
-    const std::string previousHeight = Label5->Caption();
-    const std::string previousHint = Edit1->Hint();
+void TForm1::ShowLoaded(TPicture& loaded) {
+    auto pending = std::make_unique<PendingLoad>();
+    ShownBefore& before = pending->Before;
+    before.Picture.TakeFrom(Image1->Picture());
+    before.Width = Label4->Caption();
+    before.Height = Label5->Caption();
+    before.Hint = Edit1->Hint();
+    before.Grid = std::move(PixelGrid);
     try {
         Image1->Picture().TakeFrom(loaded);
         const std::int32_t W = Image1->Picture().Width();
@@ -122,17 +139,47 @@ void TForm1::DisplayWithGrid(TPicture& loaded) {
         Label4->SetCaption(IntToStr(W));
         Label5->SetCaption(IntToStr(H));
         const TBitmap& bitmap = Image1->Picture().Bitmap();
-        PixelGrid = engine::BuildPixelGridByColumns(
-            W, H, [&bitmap](std::int32_t first, std::int32_t columns, std::span<TColor> colours) {
-                bitmap.ReadColumns(first, columns, colours);
-            });
         Edit1->SetHint(PeriodHint(W));
+        // The grid takes several times the picture's memory and longer than everything before
+        // it: the picture is painted first, and the grid's threads do not hold the paint up.
+        Image1->Repaint();
+        pending->Grid = std::make_unique<TBackgroundGrid>(
+            bitmap, [this] { QueueCall([this] { GridFinished(); }); });
     } catch (...) {
-        Image1->Picture().TakeFrom(previous);
-        Label4->SetCaption(previousWidth);
-        Label5->SetCaption(previousHeight);
-        Edit1->SetHint(previousHint);
+        PutBack(before);
         throw;
+    }
+    Loading = std::move(pending);
+}
+
+void TForm1::PutBack(ShownBefore& before) {
+    Image1->Picture().TakeFrom(before.Picture);
+    Label4->SetCaption(before.Width);
+    Label5->SetCaption(before.Height);
+    Edit1->SetHint(before.Hint);
+    PixelGrid = std::move(before.Grid);
+}
+
+void TForm1::CompleteLoad() {
+    if (!Loading) {
+        return;
+    }
+    // Taken out first: whatever happens next, this load is over.
+    const std::unique_ptr<PendingLoad> pending = std::move(Loading);
+    try {
+        PixelGrid = pending->Grid->Take();
+    } catch (...) {
+        PutBack(pending->Before);
+        throw;
+    }
+    // Leaving frees the picture before and its grid, unless a run still holds the grid.
+}
+
+// Told from the building thread, through the message loop. A grid that failed is reported as a
+// failed command is; one taken meanwhile by a command that needed it leaves nothing to do.
+void TForm1::GridFinished() {
+    if (Loading && Loading->Grid->Finished()) {
+        CompleteLoad();
     }
 }
 
@@ -144,6 +191,9 @@ void TForm1::BitBtn3Click(TObject* /*Sender*/) {
     if (!BitBtn3->Enabled()) {
         return;
     }
+    // A run moves the grid's records: the picture's grid must be complete, or the picture before
+    // it back.
+    CompleteLoad();
     const std::int32_t W = Image1->Picture().Width();
     const std::int32_t H = Image1->Picture().Height();
     const std::int32_t count = StrToInt(Edit1->Text());
@@ -163,9 +213,11 @@ void TForm1::BitBtn3Click(TObject* /*Sender*/) {
 // back however the run ends.
 TForm1::RunInProgress::RunInProgress(TForm1& form) : form_(form) {
     form_.BitBtn3->SetEnabled(false);
+    form_.RunUnderWay = true;
 }
 
 TForm1::RunInProgress::~RunInProgress() {
+    form_.RunUnderWay = false;
     form_.BitBtn3->SetEnabled(true);
 }
 
@@ -213,6 +265,9 @@ void TForm1::WriteColumn(TCanvas& canvas, const std::vector<PendingPixel>& colum
 }
 
 void TForm1::Button1Click(TObject* /*Sender*/) {
+    // What is saved must be the picture the form goes on showing: one whose grid cannot be built
+    // is put back to the picture before it.
+    CompleteLoad();
     if (const auto* bitmap = dynamic_cast<const TBitmap*>(Image1->Picture().Graphic())) {
         OfferSavingAs(bitmap->SavedFormat());
     }

@@ -7,6 +7,7 @@
 #include "engine/grid/PixelGrid.h"
 #include "formats/PictureFormat.h"
 #include "platform/widgets/Forms.h"
+#include "shell/BackgroundGrid.h"
 #include "shell/Unit1Layout.h"
 #include "support/Exceptions.h"
 
@@ -22,6 +23,7 @@ class ETooManyFiles : public Exception {
 class TForm1 : public TForm, public TForm1Components {
   public:
     TForm1();
+    ~TForm1() override;
 
     void BitBtn1Click(TObject* Sender);  // Load image
     void BitBtn3Click(TObject* Sender);  // Run
@@ -33,10 +35,35 @@ class TForm1 : public TForm, public TForm1Components {
     // command line and drops on the window open files this way.
     void OpenPictureFiles(const std::vector<std::string>& FileNames);
 
+    // A loaded picture is shown as soon as it is decoded; its grid is built after it, in the
+    // background. Until the grid is complete the load is under way, and Run, Save and the next
+    // load wait for it first.
+    bool LoadInProgress() const { return Loading != nullptr; }
+    // Waits for the load under way, if any, to complete. When its grid cannot be built, puts
+    // back what the form showed before it (picture, sizes, hint and grid) and throws why.
+    void CompleteLoad();
+
   private:
+    // What the form showed before a load, kept until the loaded picture has its grid.
+    struct ShownBefore {
+        TPicture Picture;
+        std::string Width;
+        std::string Height;
+        std::string Hint;
+        std::shared_ptr<engine::TPixelGrid> Grid;
+    };
+    // A load whose picture is shown while its grid is being built.
+    struct PendingLoad {
+        ShownBefore Before;
+        // Declared last, so that the build stops before the picture before goes.
+        std::unique_ptr<TBackgroundGrid> Grid;
+    };
+
     void LoadPictureFile(const std::string& FileName);
     void OfferSavingAs(const formats::PictureFormat& format);
-    void DisplayWithGrid(TPicture& loaded);
+    void ShowLoaded(TPicture& loaded);
+    void PutBack(ShownBefore& before);
+    void GridFinished();
     void RunOnGrid(std::shared_ptr<engine::TPixelGrid> grid, std::int32_t W, std::int32_t H,
                    std::int32_t count);
 
@@ -60,9 +87,12 @@ class TForm1 : public TForm, public TForm1Components {
         TForm1& form_;
     };
 
-    // The grid of the displayed picture; empty until the first successful load. Shared so that a
-    // run keeps the grid it started with alive when a load nested inside it replaces this one.
+    // The grid of the displayed picture; empty until the first successful load, and while a load
+    // is under way. Shared so that a run keeps the grid it started with alive when a load nested
+    // inside it replaces this one.
     std::shared_ptr<engine::TPixelGrid> PixelGrid;
+    std::unique_ptr<PendingLoad> Loading;
+    bool RunUnderWay = false;
 };
 
 extern TForm1* Form1;

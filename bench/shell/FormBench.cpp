@@ -5,8 +5,10 @@
 //    installed, in a real X server;
 //  - Load image of 2048 x 2048 and 4096 x 4096 24-bit BMP files against a dd-style copy of the
 //    same file (target ratio <= 6), its steps (decode, display, grid) and its peak memory per
-//    pixel; 8192 x 8192 too, with a run of it, when TORVELLE_BENCH_8192 is set.
-#include <fcntl.h>
+//    pixel; 8192 x 8192 too, with a run of it, when TORVELLE_BENCH_8192 is set;
+//  - in the real X server, the same loads as a person waits for them: from Return in the file
+//    dialog until the screen shows the new picture (target ratio <= 4).
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -28,7 +30,10 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "formats/bmp/BmpImage.h"
+#include "bench/shell/BenchFiles.h"
+#if TORVELLE_BENCH_ON_SCREEN
+#include "bench/shell/LoadOnScreen.h"
+#endif
 #include "platform/widgets/Application.h"
 #include "platform/widgets/PaintPacer.h"
 #include "platform/widgets/SystemCalls.h"
@@ -37,11 +42,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using Clock = BenchClock;
 
 // Processor time of this process so far, in milliseconds: unlike the wall clock it does not
 // grow when other programs keep the processors busy.
@@ -83,23 +84,6 @@ class QuickUser {
     }
     QTimer timer_;
 };
-
-std::string WriteDistinctPicture(const QTemporaryDir& folder, std::int32_t side) {
-    bmp::Image picture;
-    picture.Width = side;
-    picture.Height = side;
-    picture.BitsPerPixel = 24;
-    picture.Values.resize(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
-    for (std::size_t i = 0; i < picture.Values.size(); ++i) {
-        picture.Values[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFFu;
-    }
-    const std::vector<std::uint8_t> bytes = bmp::Encode(picture);
-    const std::string path = folder.filePath(QString("picture-%1.bmp").arg(side)).toStdString();
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return path;
-}
 
 double MeanSleepOneMilliseconds() {
     constexpr int kRounds = 500;
@@ -176,40 +160,11 @@ void BenchLoadSteps(TForm1& form, const std::string& path) {
         decode, display, build, readColumns, readRows, buildBlank);
 }
 
-// A copy of the file as `dd bs=4M conv=fsync` makes it: 4 MiB reads and writes, then the copy
-// forced to disk. The floor a load is held against, measured on the same file in the same run.
-double CopyLikeDdMilliseconds(const std::string& from, const std::string& to) {
-    const Clock::time_point start = Clock::now();
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (in < 0 || out < 0) {
-        std::fprintf(stderr, "cannot copy %s\n", from.c_str());
-        std::exit(1);
-    }
-    std::vector<char> block(std::size_t{4} << 20);
-    for (ssize_t got; (got = ::read(in, block.data(), block.size())) > 0;) {
-        if (::write(out, block.data(), static_cast<std::size_t>(got)) != got) {
-            std::fprintf(stderr, "cannot write %s\n", to.c_str());
-            std::exit(1);
-        }
-    }
-    ::fsync(out);
-    ::close(out);
-    ::close(in);
-    const double elapsed = MillisecondsSince(start);
-    ::unlink(to.c_str());
-    return elapsed;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // One Load image through the form: its time, and how far resident memory rose above what the
 // process held just before.
 struct LoadFigures {
-    double Milliseconds = 0;
+    double Milliseconds = 0;       // until the grid a Run needs is complete
+    double ShownMilliseconds = 0;  // until the picture is shown, its grid still under way
     double PeakBytes = 0;
 };
 
@@ -221,16 +176,20 @@ LoadFigures LoadOnce(TForm1& form, const std::string& path) {
     const Clock::time_point start = Clock::now();
     form.OpenPictureFiles({path});
     LoadFigures figures;
+    figures.ShownMilliseconds = MillisecondsSince(start);
+    form.CompleteLoad();
     figures.Milliseconds = MillisecondsSince(start);
     figures.PeakBytes = static_cast<double>(StatusKilobytes("VmHWM") - residentBefore) * 1024.0;
     return figures;
 }
 
 // Each measured load starts from a form showing a small picture, so the one before it leaves
-// nothing large to free or to keep: the peak is the load's own.
+// nothing large to free or to keep: the peak is the load's own. The large picture before is kept
+// until the small one's load is complete.
 void LoadSmallPicture(TForm1& form, QuickUser& user, const std::string& smallPath) {
     user.fileName = smallPath;
     form.BitBtn1->Click();
+    form.CompleteLoad();
 }
 
 // Loads of a side x side 24-bit picture against copies of its file, taken in turns so that both
@@ -242,12 +201,14 @@ void BenchLoadAgainstCopy(TForm1& form, QuickUser& user, const QTemporaryDir& fo
     const std::string copyPath = folder.filePath("copy.bmp").toStdString();
     std::vector<double> copies;
     std::vector<double> loads;
+    std::vector<double> shown;
     std::vector<double> peaks;
     for (int round = 0; round < kRepeats; ++round) {
         copies.push_back(CopyLikeDdMilliseconds(path, copyPath));
         LoadSmallPicture(form, user, smallPath);
         const LoadFigures figures = LoadOnce(form, path);
         loads.push_back(figures.Milliseconds);
+        shown.push_back(figures.ShownMilliseconds);
         peaks.push_back(figures.PeakBytes);
     }
     const double pixels = static_cast<double>(side) * side;
@@ -259,6 +220,8 @@ void BenchLoadAgainstCopy(TForm1& form, QuickUser& user, const QTemporaryDir& fo
         side, side, static_cast<double>(std::filesystem::file_size(path)) / 1e6, kRepeats, load,
         *std::min_element(loads.begin(), loads.end()),
         *std::max_element(loads.begin(), loads.end()), copy, load / copy);
+    std::printf("  of which until the picture is shown, its grid following: %.1f ms, ratio %.2f\n",
+                Median(shown), Median(shown) / copy);
     std::printf("  peak memory of the load: %.1f MB = %.1f bytes per pixel (median)\n",
                 Median(peaks) / 1e6, Median(peaks) / pixels);
     BenchLoadSteps(form, path);
@@ -342,25 +305,25 @@ void BenchRun(TForm1& form, QuickUser& user, const QTemporaryDir& folder, double
     }
 }
 
-// The runs once more in a real X server of their own, where every repaint travels to the
-// display server: the offscreen platform hides that cost.
-void BenchRunUnderXvfb(const char* self) {
+// The load as a person waits for it, and the runs once more, in a real X server of its own,
+// where every repaint travels to the display server: the offscreen platform hides that cost.
+void BenchUnderXvfb(const char* self) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
-        std::printf("(xvfb-run is not installed: no runs under a real X server)\n");
+        std::printf("(xvfb-run is not installed: no load or runs in a real X server)\n");
         return;
     }
     const std::string command = std::string("xvfb-run -a -s '-screen 0 1280x1024x24' ") +
-                                "env QT_QPA_PLATFORM=xcb '" + self + "' --runs-only";
+                                "env QT_QPA_PLATFORM=xcb '" + self + "' --in-x-server";
     std::fflush(stdout);
     if (std::system(command.c_str()) != 0) {
-        std::printf("(the runs under Xvfb failed)\n");
+        std::printf("(the figures in the X server failed)\n");
     }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool runsOnly = argc > 1 && std::string(argv[1]) == "--runs-only";
+    const bool inXServer = argc > 1 && std::string(argv[1]) == "--in-x-server";
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -369,16 +332,24 @@ int main(int argc, char** argv) {
     Form1->Show();
     Application->ProcessMessages();
     QTemporaryDir folder;
-    QuickUser user;
 
     const double sleepOne = MeanSleepOneMilliseconds();
     std::printf("Sleep(1) lasts %.4f ms on average\n", sleepOne);
-    if (!runsOnly) {
+    // Before the quick user, who would answer the dialog at once: here a person types.
+    if (inXServer) {
+#if TORVELLE_BENCH_ON_SCREEN
+        BenchLoadOnScreen(*Form1, folder);
+#else
+        std::printf("(built without libxcb: no load as a person waits for it)\n");
+#endif
+    }
+    QuickUser user;
+    if (!inXServer) {
         BenchLoad(*Form1, user, folder);
     }
     BenchRun(*Form1, user, folder, sleepOne);
-    if (!runsOnly) {
-        BenchRunUnderXvfb(QCoreApplication::applicationFilePath().toStdString().c_str());
+    if (!inXServer) {
+        BenchUnderXvfb(QCoreApplication::applicationFilePath().toStdString().c_str());
     }
     return 0;
 }

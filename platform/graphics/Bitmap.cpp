@@ -145,10 +145,15 @@ const bmp::Image& TBitmap::Image() const {
 }
 
 void TBitmap::CopyOpaqueRgb(std::uint32_t* pixels, std::size_t stride) const {
+    CopyOpaqueRgbRows(0, state_->image.Height, pixels, stride);
+}
+
+void TBitmap::CopyOpaqueRgbRows(std::int32_t firstRow, std::int32_t rows, std::uint32_t* pixels,
+                                std::size_t stride) const {
     const bmp::Image& image = state_->image;
     const std::size_t width = static_cast<std::size_t>(image.Width);
-    const std::uint32_t* stored = image.Values.data();
-    for (std::int32_t y = 0; y < image.Height; ++y, pixels += stride, stored += width) {
+    const std::uint32_t* stored = image.Values.data() + static_cast<std::size_t>(firstRow) * width;
+    for (std::int32_t y = 0; y < rows; ++y, pixels += stride, stored += width) {
         state_->colours.OpaqueRgbsOf(stored, width, pixels);
     }
 }

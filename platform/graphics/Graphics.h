@@ -81,6 +81,9 @@ class TBitmap : public TGraphic {
     // Writes what every pixel shows as 0xFFRRGGBB, row by row from the top, each row starting
     // `stride` pixels after the one before; the rows must hold Width() pixels.
     void CopyOpaqueRgb(std::uint32_t* pixels, std::size_t stride) const;
+    // The same for `rows` rows from `firstRow` on, the first of them written at `pixels`.
+    void CopyOpaqueRgbRows(std::int32_t firstRow, std::int32_t rows, std::uint32_t* pixels,
+                           std::size_t stride) const;
     // The colours the canvas reads in `columns` whole columns from `firstColumn` on, column after
     // column, each from the top: (firstColumn + c, row) goes to colours[c * Height() + row], which
     // must have room for them all. Reads only, so several threads may call it at once.

@@ -41,6 +41,10 @@ int TControl::Height() const {
     return widget_->height();
 }
 
+void TControl::Repaint() {
+    widget_->repaint();
+}
+
 std::string TControl::Hint() const {
     return widget_->toolTip().toStdString();
 }

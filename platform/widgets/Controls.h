@@ -41,6 +41,9 @@ class TControl : public TComponent {
     // A disabled control is greyed and takes no clicks, keys or focus.
     bool Enabled() const;
     void SetEnabled(bool enabled);
+    // Paints the control at once instead of when the message loop comes round to it, so that
+    // what it shows reaches the screen before the work that follows.
+    void Repaint();
     // The tooltip shown when the pointer rests on the control; empty shows none.
     std::string Hint() const;
     void SetHint(const std::string& hint);

@@ -33,7 +33,7 @@ QImage NewDisplayImage(std::int32_t width, std::int32_t height) {
 
 }  // namespace
 
-QImage DisplayImageOf(const TBitmap& bitmap) {
+QImage NewDisplayImageFor(const TBitmap& bitmap) {
     if (bitmap.Width() <= 0 || bitmap.Height() <= 0) {
         return QImage();
     }
@@ -43,7 +43,5 @@ QImage DisplayImageOf(const TBitmap& bitmap) {
         // area blank under labels that say the picture loaded.
         throw EOutOfMemory();
     }
-    bitmap.CopyOpaqueRgb(reinterpret_cast<std::uint32_t*>(display.bits()),
-                         static_cast<std::size_t>(display.bytesPerLine()) / sizeof(QRgb));
     return display;
 }

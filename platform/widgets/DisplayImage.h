@@ -10,6 +10,6 @@ inline QRgb RgbOfColor(TColor colour) {
     return 0xFF000000u | SwapRedAndBlue(colour);
 }
 
-// A Qt copy (RGB32) of what a bitmap shows; empty for an empty bitmap. Throws EOutOfMemory when
-// the copy cannot be allocated.
-QImage DisplayImageOf(const TBitmap& bitmap);
+// Room (RGB32) for a Qt copy of what a bitmap shows, its pixels not written yet; empty for an
+// empty bitmap. Throws EOutOfMemory when it cannot be allocated.
+QImage NewDisplayImageFor(const TBitmap& bitmap);

@@ -1,8 +1,11 @@
 #include "platform/widgets/ExtCtrls.h"
 
+#include <algorithm>
+
 #include <QFrame>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include "platform/widgets/DisplayImage.h"
 #include "support/Prefetch.h"
@@ -28,8 +31,10 @@ class ImageView : public QWidget {
         if (visible.isEmpty()) {
             return;
         }
+        const QRect source = visible.translated(-origin);
+        image_->CopyRowsUnlessCopied(source.top(), source.bottom() + 1);
         QPainter painter(this);
-        painter.drawImage(visible.topLeft(), display, visible.translated(-origin));
+        painter.drawImage(visible.topLeft(), display, source);
     }
 
   private:
@@ -52,15 +57,30 @@ void TImage::SetCenter(bool center) {
     view_->update();
 }
 
+const QImage& TImage::DisplayImage() const {
+    CopyRowsUnlessCopied(0, display_.height());
+    return display_;
+}
+
 void TImage::PictureChanged() {
     display_ = QImage();
     displayPixels_ = nullptr;
     displayStride_ = 0;
+    shownBitmap_ = nullptr;
+    copiedTop_ = copiedBottom_ = 0;
     if (auto* bitmap = dynamic_cast<TBitmap*>(picture_.Graphic())) {
-        display_ = DisplayImageOf(*bitmap);
+        display_ = NewDisplayImageFor(*bitmap);
         // Fetched once: later writes go straight into the pixels without a detach check.
         displayPixels_ = reinterpret_cast<QRgb*>(display_.bits());
         displayStride_ = display_.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+        shownBitmap_ = bitmap;
+        // A 4096 x 4096 picture shows a 337-row band of its 4096 rows: the rest, 60 MB written
+        // a page at a time, waits until the band is on the screen.
+        const auto [top, bottom] = RowsOnView();
+        CopyRows(top, bottom);
+        copiedTop_ = top;
+        copiedBottom_ = bottom;
+        QTimer::singleShot(0, view_, [this] { CopyRowsUnlessCopied(0, display_.height()); });
         bitmap->Canvas().OnPixelWritten = [this](std::int32_t x, std::int32_t y, TColor colour) {
             PixelWritten(x, y, colour);
         };
@@ -72,6 +92,35 @@ void TImage::PictureChanged() {
     }
     repaintPending_ = true;
     pacer_.Request();
+}
+
+std::pair<std::int32_t, std::int32_t> TImage::RowsOnView() const {
+    const std::int32_t rows = display_.height();
+    const std::int32_t viewRows = view_->height();
+    // Where the picture's top row is drawn, as the view draws it.
+    const std::int32_t top = center_ ? (viewRows - rows) / 2 : 0;
+    return {std::clamp(-top, 0, rows), std::clamp(viewRows - top, 0, rows)};
+}
+
+void TImage::CopyRows(std::int32_t top, std::int32_t bottom) const {
+    if (top >= bottom) {
+        return;
+    }
+    auto* firstRow = displayPixels_ + static_cast<qsizetype>(top) * displayStride_;
+    shownBitmap_->CopyOpaqueRgbRows(top, bottom - top, reinterpret_cast<std::uint32_t*>(firstRow),
+                                    static_cast<std::size_t>(displayStride_));
+}
+
+void TImage::CopyRowsUnlessCopied(std::int32_t top, std::int32_t bottom) const {
+    const std::int32_t rows = display_.height();
+    if (shownBitmap_ == nullptr || (copiedTop_ == 0 && copiedBottom_ == rows) ||
+        (top >= copiedTop_ && bottom <= copiedBottom_)) {
+        return;
+    }
+    CopyRows(0, copiedTop_);
+    CopyRows(copiedBottom_, rows);
+    copiedTop_ = 0;
+    copiedBottom_ = rows;
 }
 
 QRgb* TImage::DisplayPixelAt(std::int32_t x, std::int32_t y) const {

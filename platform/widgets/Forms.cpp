@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QImageReader>
-#include <QTimer>
+#include <QMetaObject>
 
 #include "platform/widgets/ErrorReport.h"
 #include "platform/widgets/FileDrops.h"
@@ -165,14 +165,18 @@ void TForm::Close() {
 }
 
 void TForm::QueueCall(std::function<void()> call) {
-    // Queued on the window, so the call goes when the form does.
-    QTimer::singleShot(0, Widget(), [call = std::move(call)] {
-        try {
-            call();
-        } catch (...) {
-            ReportCurrentException();
-        }
-    });
+    // Posted to the window, so the call goes when the form does; a post is safe from any thread
+    // and always runs on the window's own.
+    QMetaObject::invokeMethod(
+        Widget(),
+        [call = std::move(call)] {
+            try {
+                call();
+            } catch (...) {
+                ReportCurrentException();
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm::WindowClosed() {

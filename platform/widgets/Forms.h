@@ -45,6 +45,7 @@ class TForm : public TControl {
 
     // Runs `call` from the message loop once the events waiting now are handled, and not at all
     // when the form is gone by then. What it throws is reported as an event handler's failure is.
+    // Any thread may queue a call; it runs on the form's.
     void QueueCall(std::function<void()> call);
 
     // Set, the form takes drops of files from this machine, anywhere on it, always as a copy:

@@ -194,6 +194,30 @@ TEST_P(CanvasLayout, CopyOpaqueRgbShowsWhatTheCanvasReads) {
     }
 }
 
+// A band of rows, as the display copies the rows on view first: those rows from their own
+// place in the picture, and no other row written.
+TEST_P(CanvasLayout, CopyOpaqueRgbRowsCopiesOnlyItsBand) {
+    const std::int32_t height = Image().Height;
+    const std::size_t width = static_cast<std::size_t>(Image().Width);
+    const std::int32_t top = height / 3;
+    const std::int32_t bottom = height - height / 4;
+    std::vector<std::uint32_t> pixels(width * static_cast<std::size_t>(height), 0x12345678);
+    bitmap_.CopyOpaqueRgbRows(top, bottom - top,
+                              pixels.data() + static_cast<std::size_t>(top) * width, width);
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::uint32_t shown = pixels[static_cast<std::size_t>(y) * width + x];
+            if (y < top || y >= bottom) {
+                ASSERT_EQ(shown, 0x12345678u)
+                    << "wrote row " << y << " outside " << top << " to " << bottom;
+                continue;
+            }
+            ASSERT_EQ(shown, 0xFF000000u | ToRgb(canvas_.GetPixel(static_cast<std::int32_t>(x), y)))
+                << "at " << x << "," << y;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, CanvasLayout, ::testing::ValuesIn(AllLayouts()),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -291,6 +291,29 @@ TEST_F(ImageRepaintTest, EmptyPictureDrawsNothing) {
     EXPECT_THROW(image_->Canvas(), EInvalidOperation);
 }
 
+// Of a picture taller than the control, only the rows on view are copied for display at first,
+// the others when the message loop next runs. Whatever needs them before then copies them first.
+TEST_F(ImageRepaintTest, DisplayCopyReadBeforeTheMessageLoopIsWhole) {
+    image_->SetCenter(true);
+    LoadPicture(PatternImage(60, 60));  // rows 20 to 39 on view
+
+    const QImage& display = image_->DisplayImage();
+
+    for (const QPoint at :
+         {QPoint(0, 0), QPoint(59, 19), QPoint(30, 30), QPoint(7, 40), QPoint(59, 59)}) {
+        EXPECT_EQ(display.pixel(at), PatternAt(at.x(), at.y())) << "at " << at.x() << "," << at.y();
+    }
+}
+
+TEST_F(ImageRepaintTest, RowsBroughtOnViewBeforeTheMessageLoopAreDrawnRight) {
+    image_->SetCenter(true);
+    LoadPicture(PatternImage(60, 60));
+    image_->SetCenter(false);  // rows 0 to 19 on view, not copied yet
+
+    EXPECT_EQ(DrawnAt({0, 0}), PatternAt(0, 0));
+    EXPECT_EQ(DrawnAt({19, 19}), PatternAt(19, 19));
+}
+
 // Pictures of every kind of storage show the colours their canvas reads.
 struct DepthCase {
     const char* name;

@@ -7,10 +7,12 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QTimer>
 
 #include "platform/graphics/Graphics.h"
 #include "platform/widgets/Dialogs.h"
@@ -327,6 +329,93 @@ INSTANTIATE_TEST_SUITE_P(Steps, LoadOutOfMemoryDeathTest,
                                            MemoryStarvedStep{"DisplayPixels", 170},
                                            MemoryStarvedStep{"Grid", 420}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// The grid is built after the picture is shown, so its failure comes out after the load has
+// returned. Whatever the user does first waits for it: the failure is reported in words, the
+// command goes no further and the form is as it was; a run the load interrupted goes on.
+class GridOutOfMemoryDeathTest : public LoadOverScrambledPicture {
+  protected:
+    // Writes a picture whose grid will not fit, leaves only the room the grid's case above
+    // leaves, then does `what` with the picture's path, in a process of its own.
+    void StarveTheGridAndThen(const std::function<void(const std::string& path)>& what) {
+#if TORVELLE_TEST_UNDER_ASAN
+        GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+#endif
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        const auto starved = [this, &what] {
+            const std::string path = WritePicture("large.bmp", testpictures::PaletteIndexed(4096));
+            LimitAddressSpaceTo(std::size_t{420} << 20);
+            what(path);
+            std::exit(HasFailure() ? 1 : 0);
+        };
+        EXPECT_EXIT(starved(), ::testing::ExitedWithCode(0), "");
+    }
+};
+
+TEST_F(GridOutOfMemoryDeathTest, RunPressedAtOnceReportsItAndRunsNothing) {
+    StarveTheGridAndThen([this](const std::string& path) {
+        LoadWithoutWaiting(path);
+        EXPECT_TRUE(form->LoadInProgress());
+
+        RunWith("3");
+
+        EXPECT_EQ(MessageTexts(),
+                  (std::vector<std::string>{"Torvelle completed", "Out of memory."}));
+        ExpectFormAsBefore();
+    });
+}
+
+TEST_F(GridOutOfMemoryDeathTest, SavePressedAtOnceReportsItAndWritesNothing) {
+    StarveTheGridAndThen([this](const std::string& path) {
+        LoadWithoutWaiting(path);
+        const std::string saved = PathOf("saved.bmp");
+
+        SaveAs(saved);
+
+        EXPECT_EQ(MessageTexts(),
+                  (std::vector<std::string>{"Torvelle completed", "Out of memory."}));
+        EXPECT_EQ(user->PendingFileAnswers(), 1) << "the save dialog opened";
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(saved)));
+        ExpectFormAsBefore();
+    });
+}
+
+// The load the failed one replaced was still under way: it is complete before it is replaced,
+// so it comes back with its own grid. The second picture is opened as a drop opens it, with no
+// dialog whose message loop would let the first load finish by itself.
+TEST_F(GridOutOfMemoryDeathTest, SecondLoadAtOnceReportsItAndPutsBackTheFirstWithItsGrid) {
+    const bmp::Image first = DistinctColours(64, 64);
+    const std::string firstPath = WritePicture("first64.bmp", first);
+    StarveTheGridAndThen([this, &first, &firstPath](const std::string& path) {
+        LoadWithoutWaiting(firstPath);
+        ASSERT_TRUE(form->LoadInProgress());
+
+        form->OpenPictureFiles({path});
+        WaitForLoad();
+
+        EXPECT_EQ(MessageTexts(),
+                  (std::vector<std::string>{"Torvelle completed", "Out of memory."}));
+        EXPECT_EQ(form->Label4->Caption(), "64");
+        EXPECT_TRUE(SameColours(first, Shown()));
+        RunWith("2");
+        EXPECT_TRUE(SameColours(Scrambled(first, 2), Shown()));
+    });
+}
+
+TEST_F(GridOutOfMemoryDeathTest, LoadDuringARunReportsItAndTheRunGoesOn) {
+    StarveTheGridAndThen([this](const std::string& path) {
+        QTimer::singleShot(0, [this, path] { LoadWithoutWaiting(path); });
+
+        RunWith("5");
+
+        EXPECT_EQ(MessageTexts(), (std::vector<std::string>{"Torvelle completed", "Out of memory.",
+                                                            "Torvelle completed"}));
+        EXPECT_EQ(form->Label4->Caption(), "10");
+        EXPECT_TRUE(SameColours(Scrambled(loaded, 9), Shown()));
+        RunWith("21");
+        EXPECT_TRUE(SameColours(loaded, Shown()));
+    });
+}
 
 class LoadCommand : public FormFixture {};
 

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include <QTest>
+
 #include "platform/graphics/Graphics.h"
 #include "shell/Startup.h"
 #include "tests/shell/support/TestPictures.h"
@@ -37,8 +39,18 @@ std::string FormFixture::WritePicture(const std::string& fileName,
 }
 
 void FormFixture::Load(const std::string& path) {
+    LoadWithoutWaiting(path);
+    WaitForLoad();
+}
+
+void FormFixture::LoadWithoutWaiting(const std::string& path) {
     user->ChooseFile(path);
     form->BitBtn1->Click();
+}
+
+void FormFixture::WaitForLoad() {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form->LoadInProgress(); }, 60000))
+        << "the loaded picture's grid was never complete";
 }
 
 void FormFixture::RunWith(const std::string& count) {

@@ -24,8 +24,13 @@ class FormFixture : public ::testing::Test {
     // Writes `picture` as a BMP file called `fileName` in the test's folder; returns its path.
     std::string WritePicture(const std::string& fileName, const bmp::Image& picture) const;
 
-    // Load image, choosing `path` in the open dialog.
+    // Load image, choosing `path` in the open dialog, then waiting as a user looking at the new
+    // picture would, while the message loop runs, until its grid is complete.
     void Load(const std::string& path);
+    // Load image without waiting: the grid may still be under way when it returns.
+    void LoadWithoutWaiting(const std::string& path);
+    // Runs the message loop until the load under way, if any, is complete.
+    void WaitForLoad();
     // Run with `count` typed into the count field.
     void RunWith(const std::string& count);
     // Save, choosing `path` in the save dialog.
