@@ -42,6 +42,17 @@ class ShearPermutation {
     // pixels below 8 bits, which share their bytes); the result is the same for any number.
     void Move(ConstStoredRows from, StoredRows to, int bitsPerPixel, unsigned threads = 1) const;
 
+    // True when the moved picture can be made a band of rows at a time (MoveRows): a square's
+    // pixels each come from a place worked out on its own.
+    bool MovesByBands() const { return squareSource_.has_value(); }
+
+    // Fills rows [to.FirstRow, end) of the moved picture, exactly as Move fills them, into `to`,
+    // which holds those rows only; so a file can be written while its later rows are still being
+    // made. Throws std::logic_error unless MovesByBands(), and std::invalid_argument for rows
+    // past the picture's and what Move throws.
+    void MoveRows(ConstStoredRows from, StoredRows to, std::uint32_t end, int bitsPerPixel,
+                  unsigned threads = 1) const;
+
   private:
     template <typename Pixels>
     void MoveWith(ConstStoredRows from, StoredRows to, unsigned threads) const;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/permutation/MapPermutation.h"
@@ -230,6 +231,77 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(std::get<1>(info.param)) +
                (std::get<2>(info.param) ? "BottomUp" : "TopDown");
     });
+
+struct BandCase {
+    std::uint32_t Side;
+    ShearKey Key;
+    std::uint64_t Count;
+    ShearDirection Direction;
+};
+
+// The moved picture made band by band, each band in rows of its own that held other bytes, top
+// band first or bottom band first as a file is written: bands of one row, of a few, and the
+// rest, together the picture Move makes (by the cat map's own gather where it takes the key).
+TEST(ShearPermutation, BandsOfRowsMakeThePictureMoveMakes) {
+    const BandCase cases[] = {{1, {1, 1}, 1, ShearDirection::Forward},
+                              {10, {1, 1}, 7, ShearDirection::Forward},
+                              {31, {1, 1}, 1000000000000000000, ShearDirection::Back},
+                              {37, {2, 3}, 5, ShearDirection::Forward},
+                              {40, {1, kLargestKey}, 99, ShearDirection::Back}};
+    for (const BandCase& c : cases) {
+        for (const int bits : {1, 4, 8, 16, 24, 48}) {
+            for (const bool bottomUp : {false, true}) {
+                const std::uint32_t n = c.Side;
+                FileLikeRows source(n, n, bits, 0);
+                for (std::uint32_t y = 0; y < n; ++y) {
+                    for (std::uint32_t x = 0; x < n; ++x) {
+                        source.Set(x, y, ValueOf(y * n + x));
+                    }
+                }
+                const ConstStoredRows from{source.Bytes.data(),
+                                           static_cast<std::ptrdiff_t>(source.RowBytes)};
+                const ShearPermutation permutation(n, n, c.Key, c.Count, c.Direction);
+                FileLikeRows whole(n, n, bits, 0xAB);
+                permutation.Move(from, whole.Rows(bottomUp), bits);
+
+                // Bands as a file is written: its first rows first.
+                std::vector<std::pair<std::uint32_t, std::uint32_t>> bands;
+                for (std::uint32_t done = 0, size = 1; done < n; size += 2) {
+                    const std::uint32_t rows = std::min(size, n - done);
+                    bands.emplace_back(bottomUp ? n - done - rows : done,
+                                       bottomUp ? n - done : done + rows);
+                    done += rows;
+                }
+                std::vector<std::uint8_t> file;
+                for (const auto& [first, end] : bands) {
+                    FileLikeRows band(n, end - first, bits, 0xCD);
+                    StoredRows to = band.Rows(bottomUp);
+                    to.FirstRow = first;
+                    permutation.MoveRows(from, to, end, bits, kSomeThreads);
+                    file.insert(file.end(), band.Bytes.begin(), band.Bytes.end());
+                }
+                EXPECT_EQ(file, whole.Bytes) << "side " << n << ", count " << c.Count << ", "
+                                             << bits << " bits, bottom up " << bottomUp;
+            }
+        }
+    }
+}
+
+TEST(ShearPermutation, RefusesBandsOfRectanglesAndRowsPastThePicture) {
+    FileLikeRows source(5, 5, 8, 0);
+    FileLikeRows out(5, 5, 8, 0);
+    const ConstStoredRows from{source.Bytes.data(), static_cast<std::ptrdiff_t>(source.RowBytes)};
+    EXPECT_FALSE(ShearPermutation(5, 4, {1, 1}, 1).MovesByBands());
+    EXPECT_THROW(ShearPermutation(5, 4, {1, 1}, 1).MoveRows(from, out.Rows(false), 4, 8),
+                 std::logic_error);
+    const ShearPermutation square(5, 5, {1, 1}, 1);
+    EXPECT_TRUE(square.MovesByBands());
+    EXPECT_THROW(square.MoveRows(from, out.Rows(false), 6, 8), std::invalid_argument);
+    StoredRows late = out.Rows(false);
+    late.FirstRow = 4;
+    EXPECT_THROW(square.MoveRows(from, late, 3, 8), std::invalid_argument);
+    EXPECT_THROW(square.MoveRows(from, out.Rows(false), 5, 12), std::invalid_argument);
+}
 
 TEST(ShearPermutation, KnowsWhenNothingMoves) {
     EXPECT_TRUE(ShearPermutation(256, 256, {1, 1}, 192).KnownToMoveNothing());
