@@ -151,4 +151,8 @@ void WriteStandardOutput(std::span<const std::uint8_t> bytes) {
     WriteWholeStream(STDOUT_FILENO, "standard output", bytes);
 }
 
+void WriteStandardOutput(ContentInPieces& content) {
+    content.Produce([](std::span<const std::uint8_t> piece) { WriteStandardOutput(piece); });
+}
+
 }  // namespace files

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "files/SaveFailure.h"
@@ -87,6 +88,27 @@ TemporaryFile::~TemporaryFile() {
 
 void TemporaryFile::Write(std::span<const std::uint8_t> bytes, SaveStep afterEachPiece) {
     WriteAllInPieces(fd_.Get(), bytes, afterEachPiece);
+}
+
+void TemporaryFile::Write(ContentInPieces& content) {
+    const std::uint64_t size = content.Size();
+    std::uint64_t done = 0;
+    content.Produce([&](std::span<const std::uint8_t> piece) {
+        if (piece.empty()) {
+            return;  // a range of no bytes would start the writeback of the whole file
+        }
+        if (piece.size() > size - done) {
+            throw std::logic_error("a file's pieces are longer than its announced size");
+        }
+        const auto at = static_cast<off_t>(done);
+        WriteAllInPieces(fd_.Get(), piece, SaveStep::TemporaryPieceWritten, at);
+        done += piece.size();
+        // Only a start: the flush before the rename still waits for all of it, but less long.
+        ::sync_file_range(fd_.Get(), at, static_cast<off_t>(piece.size()), SYNC_FILE_RANGE_WRITE);
+    });
+    if (done != size) {
+        throw std::logic_error("a file's pieces are shorter than its announced size");
+    }
 }
 
 // The one moment an unnamed file is visible under a name other than the output's: held from
