@@ -1,5 +1,6 @@
 #include "cli/ScrambleJob.h"
 
+#include <memory>
 #include <utility>
 
 #include "cli/StandardStreams.h"
@@ -83,11 +84,12 @@ std::vector<std::string> ScrambleFile(const FilePair& pair, const MoveRequest& r
                                                request.Way == Direction::Forward
                                                    ? engine::ShearDirection::Forward
                                                    : engine::ShearDirection::Back);
-    const std::span<const std::uint8_t> written = picture.MoveOn(permutation, threads);
+    const std::unique_ptr<files::ContentInPieces> written =
+        picture.MoveOnceMore(permutation, threads);
     if (toStandardOutput) {
-        files::WriteStandardOutput(written);
+        files::WriteStandardOutput(*written);
     } else {
-        files::WriteOutputFile(pair.Output, written);
+        files::WriteOutputFile(pair.Output, *written);
     }
     return picture.Losses();
 }
