@@ -27,7 +27,8 @@ void KeepLastByteBits(const bmp::FileRows& read, engine::StoredRows written, std
 // The file `rows` lie in with its pixels moved by `permutation`, as MoveOn of the rows' road
 // makes it, made a band of rows at a time while the bands before are written: the memory of two
 // bands, not of a second file, and the disk busy while the pixels move. Only for permutations
-// that MovesByBands(); `file` must outlive the content.
+// that MovesByBands(); `file` must outlive the content. Null when the move makes the rows in an
+// order far from the file's, whose many small writes would cost more than the file made whole.
 std::unique_ptr<files::ContentInPieces> MovedInBands(std::span<const std::uint8_t> file,
                                                      const bmp::FileRows& rows,
                                                      const engine::ShearPermutation& permutation,

@@ -57,7 +57,9 @@ class RowsRoad final : public PictureRoad {
             return std::make_unique<files::WholeContent>(file_.Bytes());
         }
         if (permutation.MovesByBands()) {
-            return MovedInBands(file_.Bytes(), rows_, permutation, threads);
+            if (auto bands = MovedInBands(file_.Bytes(), rows_, permutation, threads)) {
+                return bands;
+            }
         }
         return PictureRoad::MoveOnceMore(permutation, threads);
     }

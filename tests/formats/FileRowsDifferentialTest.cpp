@@ -442,7 +442,9 @@ TEST_P(FileRowsDifferential, FramesAreWhatOneMoveWritesForEachStepCount) {
 
 // Files of several bands of rows (a band being a few MiB), made band by band as they are written:
 // bottom-up and top-down, with padding after the pixels, with spare bits in a row's last byte, a
-// last row without its padding and bytes after the pixels. The same bytes as made whole.
+// last row without its padding and bytes after the pixels; moves that make the rows in the file's
+// order (one step of the cat map, any step of another key) and one that scatters them. The same
+// bytes as made whole.
 TEST(FileRowsInBands, AreTheFileMadeWhole) {
     struct Case {
         const char* Name;
@@ -467,13 +469,34 @@ TEST(FileRowsInBands, AreTheFileMadeWhole) {
         bytes.resize(bytes.size() + c.Trailing, 0xE7);
         const fs::path input = TempFile("bands.bmp");
         WriteBytes(input, bytes);
-        for (const engine::ShearKey key : {engine::ShearKey{1, 1}, engine::ShearKey{3, 2}}) {
-            const Outcome whole = MovingRoad(input.string(), 5, 1, key);
+        for (const auto& [key, count] :
+             {std::pair{engine::ShearKey{1, 1}, 1}, std::pair{engine::ShearKey{1, 1}, 5},
+              std::pair{engine::ShearKey{3, 2}, 5}}) {
+            SCOPED_TRACE("count " + std::to_string(count));
+            const Outcome whole = MovingRoad(input.string(), count, 1, key);
             ASSERT_TRUE(whole.Error.empty()) << whole.Error;
-            EXPECT_EQ(LastMove(input.string(), 5, ProcessorCount(), key), whole);
+            EXPECT_EQ(LastMove(input.string(), count, ProcessorCount(), key), whole);
         }
         fs::remove(input);
     }
+}
+
+// A write that fails part way ends the making: the failure passes on, nothing waits for ever.
+TEST(FileRowsInBands, StopWhenAWriteFails) {
+    BmpFields fields = Square(1001, 24);
+    const fs::path input = TempFile("failing.bmp");
+    WriteBytes(input, BuildBmp(fields));
+    Moving moving = StartMoving(input.string());
+    const std::unique_ptr<files::ContentInPieces> content =
+        moving.Picture.MoveOnceMore(moving.Steps(1), ProcessorCount());
+    int pieces = 0;
+    EXPECT_THROW(content->Produce([&pieces](std::uint64_t, std::span<const std::uint8_t>) {
+        if (++pieces == 2) {
+            throw std::runtime_error("disk full");
+        }
+    }),
+                 std::runtime_error);
+    fs::remove(input);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FileRowsDifferential, ::testing::ValuesIn(Inputs()),
