@@ -106,7 +106,7 @@ void TemporaryFile::Write(ContentInPieces& content) {
         done += piece.size();
         unstarted += piece.size();
         if (unstarted >= kStartWritebackEvery) {
-            //::sync_file_range(fd_.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+            ::sync_file_range(fd_.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
             unstarted = 0;
         }
     });
