@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "cli/HeapPolicy.h"
 #include "cli/StandardStreams.h"
 #include "engine/permutation/ShearPermutation.h"
 #include "files/FileIo.h"
@@ -75,6 +76,7 @@ std::vector<std::string> ScrambleFile(const FilePair& pair, const MoveRequest& r
     const std::uint32_t width = file.Width();
     const std::uint32_t height = file.Height();
     formats::MovingPicture picture(std::move(file), format);
+    ReturnFreedBlocks();  // the file, when it was decoded
     if (const std::string& why = picture.WhyNotHeld(); !why.empty()) {
         throw EInvalidGraphic("Cannot write " + OutputTitle(pair.Output) + " as " +
                               std::string(format.Title()) + ": " + why + ". " +
