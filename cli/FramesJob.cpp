@@ -4,6 +4,7 @@
 #include <system_error>
 #include <utility>
 
+#include "cli/HeapPolicy.h"
 #include "cli/LossWarnings.h"
 #include "engine/permutation/ShearPermutation.h"
 #include "files/FileIo.h"
@@ -52,6 +53,7 @@ void WriteFrames(const std::string& input, const std::string& folder, std::uint6
     const std::uint32_t width = file.Width();
     const std::uint32_t height = file.Height();
     formats::MovingPicture picture(std::move(file), frameFormat);
+    ReturnFreedBlocks();  // the file, when it was decoded
     if (const std::string& why = picture.WhyNotHeld(); !why.empty()) {
         throw EInvalidGraphic("Cannot write the frames of " + input + " as " +
                               std::string(frameFormat.Title()) + ": " + why +

@@ -1,7 +1,9 @@
 #include "cli/ScrambleJob.h"
 
+#include <memory>
 #include <utility>
 
+#include "cli/HeapPolicy.h"
 #include "cli/StandardStreams.h"
 #include "engine/permutation/ShearPermutation.h"
 #include "files/FileIo.h"
@@ -74,6 +76,7 @@ std::vector<std::string> ScrambleFile(const FilePair& pair, const MoveRequest& r
     const std::uint32_t width = file.Width();
     const std::uint32_t height = file.Height();
     formats::MovingPicture picture(std::move(file), format);
+    ReturnFreedBlocks();  // the file, when it was decoded
     if (const std::string& why = picture.WhyNotHeld(); !why.empty()) {
         throw EInvalidGraphic("Cannot write " + OutputTitle(pair.Output) + " as " +
                               std::string(format.Title()) + ": " + why + ". " +
@@ -83,11 +86,12 @@ std::vector<std::string> ScrambleFile(const FilePair& pair, const MoveRequest& r
                                                request.Way == Direction::Forward
                                                    ? engine::ShearDirection::Forward
                                                    : engine::ShearDirection::Back);
-    const std::span<const std::uint8_t> written = picture.MoveOn(permutation, threads);
+    const std::unique_ptr<files::ContentInPieces> written =
+        picture.MoveOnceMore(permutation, threads);
     if (toStandardOutput) {
-        files::WriteStandardOutput(written);
+        files::WriteStandardOutput(*written);
     } else {
-        files::WriteOutputFile(pair.Output, written);
+        files::WriteOutputFile(pair.Output, *written);
     }
     return picture.Losses();
 }

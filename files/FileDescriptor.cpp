@@ -51,11 +51,12 @@ void WriteAllAt(int fd, std::span<const std::uint8_t> bytes, off_t offset) {
     }
 }
 
-void WriteAllInPieces(int fd, std::span<const std::uint8_t> bytes, SaveStep afterEachPiece) {
+void WriteAllInPieces(int fd, std::span<const std::uint8_t> bytes, SaveStep afterEachPiece,
+                      off_t offset) {
     constexpr std::size_t kPiece = std::size_t{1} << 20;
     for (std::size_t done = 0; done < bytes.size(); done += kPiece) {
         WriteAllAt(fd, bytes.subspan(done, std::min(kPiece, bytes.size() - done)),
-                   static_cast<off_t>(done));
+                   offset + static_cast<off_t>(done));
         ReachSaveStep(afterEachPiece);
     }
 }

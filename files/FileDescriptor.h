@@ -32,9 +32,10 @@ class FileDescriptor {
 // Writes all of `bytes` from `offset` on, going on after interruptions; throws SaveFailure.
 void WriteAllAt(int fd, std::span<const std::uint8_t> bytes, off_t offset);
 
-// WriteAllAt from offset 0 a piece at a time, reaching `afterEachPiece` after each, so that a test
+// WriteAllAt from `offset` a piece at a time, reaching `afterEachPiece` after each, so that a test
 // can stop a save part way through its content.
-void WriteAllInPieces(int fd, std::span<const std::uint8_t> bytes, SaveStep afterEachPiece);
+void WriteAllInPieces(int fd, std::span<const std::uint8_t> bytes, SaveStep afterEachPiece,
+                      off_t offset = 0);
 
 // Flushes the file's content and size to the disk; throws SaveFailure.
 void SyncFile(int fd);

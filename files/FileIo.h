@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "files/ContentInPieces.h"
 #include "support/ByteBuffer.h"
 
 namespace files {
@@ -53,6 +54,9 @@ void WriteWholeStream(int fd, const std::string& name, std::span<const std::uint
 // WriteWholeStream to standard output.
 void WriteStandardOutput(std::span<const std::uint8_t> bytes);
 
+// WriteStandardOutput of each piece as it is made.
+void WriteStandardOutput(ContentInPieces& content);
+
 // Writes `bytes` as the file `fileName`, following these rules (also those of the README):
 // - Only a regular file is written: a folder, FIFO, device or socket, or a link to one, is
 //   refused and left as it was.
@@ -72,6 +76,10 @@ void WriteStandardOutput(std::span<const std::uint8_t> bytes);
 // On failure the old file is kept, nothing is left behind and EFCreateError ("Cannot create file
 // <name>: <reason>") is thrown.
 void WriteOutputFile(const std::string& fileName, std::span<const std::uint8_t> bytes);
+
+// The same for content made while it is written. By a rename, each piece goes to the disk as it
+// comes; in place (see above) the whole content is gathered first.
+void WriteOutputFile(const std::string& fileName, ContentInPieces& content);
 
 // Throws the EFCreateError WriteOutputFile would throw for `fileName` before writing anything (a
 // folder, a special file, a file the user may not write), so a long job can refuse early.

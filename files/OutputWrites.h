@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <span>
 
+#include "files/ContentInPieces.h"
 #include "files/OutputTarget.h"
 #include "files/TemporaryFile.h"
 
@@ -15,6 +16,11 @@ namespace files {
 // (never set-user-id or set-group-id) pass to the new one. Returns false, having changed nothing,
 // when the owner or group cannot be passed on: then only an overwrite in place keeps them.
 bool WriteByRename(const OutputTarget& target, std::span<const std::uint8_t> bytes,
+                   TemporaryKind temporaryKind = TemporaryKind::Unnamed);
+
+// The same for content made while it is written; when false is returned, none of it has been
+// asked for yet.
+bool WriteByRename(const OutputTarget& target, ContentInPieces& content,
                    TemporaryKind temporaryKind = TemporaryKind::Unnamed);
 
 // Overwrites the existing file in place, keeping the file itself (its owner and other names).

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -149,6 +150,30 @@ void WriteWholeStream(int fd, const std::string& name, std::span<const std::uint
 
 void WriteStandardOutput(std::span<const std::uint8_t> bytes) {
     WriteWholeStream(STDOUT_FILENO, "standard output", bytes);
+}
+
+void WriteStandardOutput(ContentInPieces& content) {
+    // A stream goes on from where it stands: pieces that come in order go out at once, the rest
+    // wait for the whole content.
+    std::uint64_t sent = 0;
+    ByteBuffer waiting;
+    content.Produce([&](std::uint64_t offset, std::span<const std::uint8_t> piece) {
+        if (waiting.Size() == 0 && offset == sent) {
+            WriteStandardOutput(piece);
+            sent += piece.size();
+            return;
+        }
+        if (waiting.Size() == 0) {
+            waiting = ByteBuffer(content.Size());
+        }
+        if (offset > waiting.Size() || piece.size() > waiting.Size() - offset) {
+            throw std::logic_error("a piece of a file lies past its announced size");
+        }
+        std::memcpy(waiting.Data() + offset, piece.data(), piece.size());
+    });
+    if (waiting.Size() > sent) {
+        WriteStandardOutput(waiting.Bytes().subspan(sent));
+    }
 }
 
 }  // namespace files

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "files/ContentInPieces.h"
 #include "files/FileDescriptor.h"
 #include "files/SaveSignals.h"
 #include "files/SaveSteps.h"
@@ -35,6 +36,9 @@ class TemporaryFile {
 
     void Write(std::span<const std::uint8_t> bytes,
                SaveStep afterEachPiece = SaveStep::TemporaryPieceWritten);
+    // Writes the content's pieces as they are made; the disk starts taking each one at once.
+    // Throws std::logic_error when they do not add up to its announced size.
+    void Write(ContentInPieces& content);
     // Flushes the content to the disk, then puts it under `name` in the folder, replacing what had
     // that name. Throws SaveFailure, leaving the name as it was.
     void Publish(const std::string& name);

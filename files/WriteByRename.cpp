@@ -31,6 +31,12 @@ bool TakeOwnerOf(int fd, const struct stat& existing) {
 
 bool WriteByRename(const OutputTarget& target, std::span<const std::uint8_t> bytes,
                    TemporaryKind temporaryKind) {
+    WholeContent content(bytes);
+    return WriteByRename(target, content, temporaryKind);
+}
+
+bool WriteByRename(const OutputTarget& target, ContentInPieces& content,
+                   TemporaryKind temporaryKind) {
     const FileDescriptor folder(
         ::open(target.FolderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder.IsOpen()) {
@@ -46,7 +52,7 @@ bool WriteByRename(const OutputTarget& target, std::span<const std::uint8_t> byt
             FailWithErrno();
         }
     }
-    temporary.Write(bytes);
+    temporary.Write(content);
     temporary.Publish(target.Name);
     SyncFolder(folder.Get());
     return true;

@@ -16,12 +16,21 @@ namespace {
 }  // namespace
 
 void WriteOutputFile(const std::string& fileName, std::span<const std::uint8_t> bytes) {
+    WholeContent content(bytes);
+    WriteOutputFile(fileName, content);
+}
+
+void WriteOutputFile(const std::string& fileName, ContentInPieces& content) {
     const FileSizeSignalIgnored fileSizeLimitFailsTheWrite;
     try {
         const OutputTarget target = InspectOutput(fileName);
-        if (target.Way == OutputWay::InPlace || !WriteByRename(target, bytes)) {
-            WriteInPlace(target, bytes);
+        if (target.Way != OutputWay::InPlace && WriteByRename(target, content)) {
+            return;
         }
+        // In place, the new content is copied aside before the file is touched: it is made whole
+        // first.
+        const ByteBuffer whole = CollectWhole(content);
+        WriteInPlace(target, whole.Bytes());
     } catch (const SaveFailure& failure) {
         FailToCreate(fileName, failure);
     }

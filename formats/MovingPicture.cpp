@@ -1,5 +1,6 @@
 #include "formats/MovingPicture.h"
 
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -46,13 +47,27 @@ MovingPicture::MovingPicture(PictureFile file, const PictureFormat& format) : fo
     }
 }
 
-std::span<const std::uint8_t> MovingPicture::MoveOn(const engine::ShearPermutation& permutation,
-                                                    unsigned threads) {
+PictureRoad& MovingPicture::Road() {
+    if (movedForTheLastTime_) {
+        throw std::logic_error("a picture was moved on after its last move");
+    }
     if (!road_) {
         throw EInvalidGraphic("Cannot write the picture as " + std::string(format_->Title()) +
                               ": " + whyNotHeld_ + ".");
     }
-    return road_->MoveOn(permutation, threads);
+    return *road_;
+}
+
+std::span<const std::uint8_t> MovingPicture::MoveOn(const engine::ShearPermutation& permutation,
+                                                    unsigned threads) {
+    return Road().MoveOn(permutation, threads);
+}
+
+std::unique_ptr<files::ContentInPieces> MovingPicture::MoveOnceMore(
+    const engine::ShearPermutation& permutation, unsigned threads) {
+    PictureRoad& road = Road();
+    movedForTheLastTime_ = true;
+    return road.MoveOnceMore(permutation, threads);
 }
 
 }  // namespace formats

@@ -40,11 +40,20 @@ class MovingPicture {
     std::span<const std::uint8_t> MoveOn(const engine::ShearPermutation& permutation,
                                          unsigned threads = 1);
 
+    // MoveOn's file for the picture's last move, as content made while it is written (so a
+    // large file need not be whole in memory); valid as long as the picture, which cannot move
+    // on after it (std::logic_error). The same errors as MoveOn, from here or from the making.
+    std::unique_ptr<files::ContentInPieces> MoveOnceMore(
+        const engine::ShearPermutation& permutation, unsigned threads = 1);
+
   private:
+    PictureRoad& Road();
+
     const PictureFormat* format_;
     std::string whyNotHeld_;
     std::vector<std::string> losses_;
     std::unique_ptr<PictureRoad> road_;
+    bool movedForTheLastTime_ = false;
 };
 
 }  // namespace formats

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "engine/permutation/ShearPermutation.h"
+#include "files/ContentInPieces.h"
 
 namespace formats {
 
@@ -18,6 +20,14 @@ class PictureRoad {
     // `threads` share the work where the road allows; the file is the same for any number.
     virtual std::span<const std::uint8_t> MoveOn(const engine::ShearPermutation& permutation,
                                                  unsigned threads) = 0;
+
+    // The same file as content made while it is written, for the picture's last move: the road
+    // is done with after it. It stays valid as long as the road. By default the file is made
+    // whole by MoveOn; a road that can make it in pieces saves the memory and the wait.
+    virtual std::unique_ptr<files::ContentInPieces> MoveOnceMore(
+        const engine::ShearPermutation& permutation, unsigned threads) {
+        return std::make_unique<files::WholeContent>(MoveOn(permutation, threads));
+    }
 };
 
 }  // namespace formats

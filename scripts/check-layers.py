@@ -22,13 +22,14 @@ ALLOWED = {
     "engine/grid": ["support", "engine/extended", "engine/permutation"],
     "files": ["support"],
     # A format's folder holds its codec and its entry in the format table; the entry implements
-    # the table's interface (formats/ top level), the codec needs nothing but support (below).
-    "formats/bmp": ["support", "formats/", "engine/extended", "engine/permutation"],
-    "formats/png": ["support", "formats/", "engine/extended", "engine/permutation"],
-    "formats/jpeg": ["support", "formats/", "engine/extended", "engine/permutation"],
-    "formats/webp": ["support", "formats/", "engine/extended", "engine/permutation"],
-    "formats/gif": ["support", "formats/", "engine/extended", "engine/permutation"],
-    "formats/tiff": ["support", "formats/", "engine/extended", "engine/permutation"],
+    # the table's interface (formats/ top level, whose roads hand files/ content made in pieces),
+    # the codec needs nothing but support (below).
+    "formats/bmp": ["support", "files", "formats/", "engine/extended", "engine/permutation"],
+    "formats/png": ["support", "files", "formats/", "engine/extended", "engine/permutation"],
+    "formats/jpeg": ["support", "files", "formats/", "engine/extended", "engine/permutation"],
+    "formats/webp": ["support", "files", "formats/", "engine/extended", "engine/permutation"],
+    "formats/gif": ["support", "files", "formats/", "engine/extended", "engine/permutation"],
+    "formats/tiff": ["support", "files", "formats/", "engine/extended", "engine/permutation"],
     "formats": ["support", "files", "engine/extended", "engine/permutation", "formats/"],
     "platform/graphics": ["support", "files", "formats"],
     "platform/widgets": ["support", "files", "formats", "platform/graphics"],

@@ -3,7 +3,9 @@
 # 4096 x 4096 24-bit BMP, in the same run, every command taking its turn in each round:
 #   - a plain copy, `dd bs=4M conv=fsync` (the floor: scramble syncs its output too), and without
 #     conv=fsync;
-#   - `scramble -n 1` and `-n 1000000000`, as ratios to the synced copy (target: at most 2.5);
+#   - `scramble -n 1` and `-n 1000000000`, as ratios to the synced copy (target: at most 1.4);
+#     one step of the cat map makes the rows in the file's order, so the file is written while it
+#     is made; most other counts scatter them and make the file whole first;
 #   - their peak memory as a ratio to the file's size (target: at most 2.1);
 #   - bench/cli/cat_map_numpy.py, the same one-pass permutation in numpy and Pillow, first checked
 #     to write the same file;
@@ -64,7 +66,7 @@ report dd_nosync "dd bs=4M (no fsync)" 36
 report n1 "torvelle-cli scramble -n 1" 36
 report n1e9 "torvelle-cli scramble -n 1000000000" 36
 report numpy "numpy + Pillow, -n 1000000000" 36
-echo "targets: scramble at most 2.50x copy, at most 2.10x file"
+echo "targets: scramble at most 1.40x copy, at most 2.10x file"
 
 mkdir -p "$work/batch"
 batch=()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -37,8 +38,21 @@ class MapPermutation {
     void Gather(ConstStoredRows from, StoredRows to, int bitsPerPixel, std::uint32_t first,
                 std::uint32_t end) const;
 
+    // The row Gather fills at place `place` of its order.
+    std::uint32_t RowAt(std::uint32_t place) const;
+
+    // Gather's rows at places [first, end), place m's row at `to.Row(m)`: the rows filled
+    // together, wherever they lie in the picture, are made into one small block.
+    void GatherPlaces(ConstStoredRows from, StoredRows to, int bitsPerPixel, std::uint32_t first,
+                      std::uint32_t end) const;
+
   private:
     MapPermutation(std::uint32_t n, const TMapMatrix& m);
+
+    // Fills the rows at places [first, end), place m's row y at rowAddress(m, y).
+    template <typename RowAddress>
+    void GatherChains(ConstStoredRows from, int bitsPerPixel, std::size_t rowBytes,
+                      std::uint32_t first, std::uint32_t end, RowAddress rowAddress) const;
 
     MapSteps steps_;
     bool movesNothing_;

@@ -21,6 +21,9 @@ constexpr std::uint32_t kFetchAhead = 8;
 // Rows filled in one walk: enough to read a whole cache line or more of each source run.
 constexpr std::uint32_t kChainRows = 32;
 
+// Where each row of a chain is stored, in the chain's order.
+using ChainRows = std::array<std::uint8_t*, kChainRows>;
+
 // One fixed step modulo n, n - step worked out once for a whole walk: a new place is then one
 // comparison and one addition or subtraction.
 struct StepModulo {
@@ -53,7 +56,7 @@ void FetchRun(ConstStoredRows from, MapPlace ahead, std::uint32_t rows, std::uin
 // would take one scattered pixel from each of n source rows. A pixel's `Bytes` bytes move
 // together, whatever they hold.
 template <int Bytes>
-void GatherChainBytes(const MapSteps& mapSteps, ConstStoredRows from, StoredRows to,
+void GatherChainBytes(const MapSteps& mapSteps, ConstStoredRows from, const ChainRows& to,
                       std::uint32_t firstRow, std::uint32_t rows) {
     // A copy of its own, which no store of a pixel's bytes can alias, so it stays in registers.
     const MapSteps steps = mapSteps;
@@ -63,11 +66,10 @@ void GatherChainBytes(const MapSteps& mapSteps, ConstStoredRows from, StoredRows
     std::array<std::uint8_t*, kChainRows> rowStart{};
     std::array<std::uint32_t, kChainRows> shift{};
     std::array<std::uint32_t, kChainRows> wrapAt{};
-    for (std::uint32_t k = 0, y = firstRow, x = 0; k < rows; ++k) {
-        rowStart[k] = to.Row(y);
+    for (std::uint32_t k = 0, x = 0; k < rows; ++k) {
+        rowStart[k] = to[k];
         shift[k] = x;
         wrapAt[k] = n - x;
-        y = MapSteps::AddModulo(y, steps.Column.Y, n);
         x = MapSteps::AddModulo(x, steps.Column.X, n);
     }
     std::array<std::uint32_t, kChainRows + 1> wraps{};
@@ -110,7 +112,7 @@ void GatherChainBytes(const MapSteps& mapSteps, ConstStoredRows from, StoredRows
 
 // Below a byte a pixel, each row on its own: the bits of one byte come from several sources.
 template <int Bits>
-void GatherChainBits(const MapSteps& mapSteps, ConstStoredRows from, StoredRows to,
+void GatherChainBits(const MapSteps& mapSteps, ConstStoredRows from, const ChainRows& to,
                      std::uint32_t firstRow, std::uint32_t rows) {
     const std::uint32_t n = mapSteps.N;
     const MapPlace step = mapSteps.SourceColumn;
@@ -121,7 +123,7 @@ void GatherChainBits(const MapSteps& mapSteps, ConstStoredRows from, StoredRows 
     const StepModulo stepY(step.Y, n);
     for (std::uint32_t k = 0, y = firstRow; k < rows; ++k) {
         MapPlace source = mapSteps.Step(mapSteps.Times(mapSteps.SourceRow, y), back);
-        packed_bits::PackRow<Bits>(to.Row(y), n, [&] {
+        packed_bits::PackRow<Bits>(to[k], n, [&] {
             source.X = stepX.After(source.X);
             source.Y = stepY.After(source.Y);
             return packed_bits::At<Bits>(from.Row(source.Y), source.X);
@@ -131,7 +133,7 @@ void GatherChainBits(const MapSteps& mapSteps, ConstStoredRows from, StoredRows 
 }
 
 // What fills a chain of rows at a depth.
-using ChainGather = void (*)(const MapSteps&, ConstStoredRows, StoredRows, std::uint32_t,
+using ChainGather = void (*)(const MapSteps&, ConstStoredRows, const ChainRows&, std::uint32_t,
                              std::uint32_t);
 
 ChainGather ChainGatherFor(int bitsPerPixel) {
@@ -162,12 +164,21 @@ ChainGather ChainGatherFor(int bitsPerPixel) {
 
 }  // namespace
 
-void MapPermutation::Gather(ConstStoredRows from, StoredRows to, int bitsPerPixel,
-                            std::uint32_t first, std::uint32_t end) const {
+std::uint32_t MapPermutation::RowAt(std::uint32_t place) const {
+    const std::uint32_t n = steps_.N;
+    const std::uint32_t cycle = n / std::gcd(steps_.Column.Y, n);
+    return static_cast<std::uint32_t>(
+        (place / cycle + std::uint64_t{place % cycle} * steps_.Column.Y) % n);
+}
+
+template <typename RowAddress>
+void MapPermutation::GatherChains(ConstStoredRows from, int bitsPerPixel, std::size_t rowBytes,
+                                  std::uint32_t first, std::uint32_t end,
+                                  RowAddress rowAddress) const {
     const ChainGather gatherChain = ChainGatherFor(bitsPerPixel);
     const std::uint32_t n = steps_.N;
     const std::size_t pixelBytes = PixelBytes(n, bitsPerPixel);
-    if (first > end || end > n || to.RowBytes < pixelBytes) {
+    if (first > end || end > n || rowBytes < pixelBytes) {
         throw std::invalid_argument("the rows to fill do not fit the picture");
     }
     // Rows a column step C apart form cycles of `cycle` rows, one through each c below
@@ -177,15 +188,30 @@ void MapPermutation::Gather(ConstStoredRows from, StoredRows to, int bitsPerPixe
     for (std::uint32_t m = first; m < end;) {
         const std::uint32_t i = m % cycle;
         const std::uint32_t rows = std::min({end - m, cycle - i, kChainRows});
-        const auto firstRow =
-            static_cast<std::uint32_t>((m / cycle + std::uint64_t{i} * rowStep) % n);
-        gatherChain(steps_, from, to, firstRow, rows);
+        const std::uint32_t firstRow = RowAt(m);
+        ChainRows to{};
         for (std::uint32_t k = 0, y = firstRow; k < rows; ++k) {
-            std::memset(to.Row(y) + pixelBytes, 0, to.RowBytes - pixelBytes);
+            to[k] = rowAddress(m + k, y);
             y = MapSteps::AddModulo(y, rowStep, n);
+        }
+        gatherChain(steps_, from, to, firstRow, rows);
+        for (std::uint32_t k = 0; k < rows; ++k) {
+            std::memset(to[k] + pixelBytes, 0, rowBytes - pixelBytes);
         }
         m += rows;
     }
+}
+
+void MapPermutation::Gather(ConstStoredRows from, StoredRows to, int bitsPerPixel,
+                            std::uint32_t first, std::uint32_t end) const {
+    GatherChains(from, bitsPerPixel, to.RowBytes, first, end,
+                 [&to](std::uint32_t /*place*/, std::uint32_t row) { return to.Row(row); });
+}
+
+void MapPermutation::GatherPlaces(ConstStoredRows from, StoredRows to, int bitsPerPixel,
+                                  std::uint32_t first, std::uint32_t end) const {
+    GatherChains(from, bitsPerPixel, to.RowBytes, first, end,
+                 [&to](std::uint32_t place, std::uint32_t /*row*/) { return to.Row(place); });
 }
 
 }  // namespace engine

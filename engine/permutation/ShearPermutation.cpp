@@ -59,9 +59,9 @@ bool CatMapGathers(int bitsPerPixel) {
 
 // Zeroes what follows each row's pixels, its last byte included when pixels fill it only in
 // part: the moves below set each pixel's own bits and nothing else.
-void ClearPadding(StoredRows to, std::uint32_t width, std::uint32_t height, int bitsPerPixel) {
+void ClearPadding(StoredRows to, std::uint32_t width, std::uint32_t end, int bitsPerPixel) {
     const std::size_t wholeBytes = std::size_t{width} * static_cast<unsigned>(bitsPerPixel) / 8;
-    for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t y = to.FirstRow; y < end; ++y) {
         std::memset(to.Row(y) + wholeBytes, 0, to.RowBytes - wholeBytes);
     }
 }
@@ -143,6 +143,44 @@ void ShearPermutation::Move(ConstStoredRows from, StoredRows to, int bitsPerPixe
         CheckRowBytes(to, width_, bitsPerPixel);
         ClearPadding(to, width_, height_, bitsPerPixel);
         MoveWith<decltype(pixels)>(from, to, threads);
+    });
+}
+
+std::uint32_t ShearPermutation::RowAt(std::uint32_t place, int bitsPerPixel) const {
+    return catMap_ && CatMapGathers(bitsPerPixel) ? catMap_->RowAt(place) : place;
+}
+
+void ShearPermutation::MovePlaces(ConstStoredRows from, StoredRows to, std::uint32_t end,
+                                  int bitsPerPixel, unsigned threads) const {
+    if (!squareSource_) {
+        throw std::logic_error("only a square's moved picture is made a band at a time");
+    }
+    const std::uint32_t first = to.FirstRow;
+    if (first > end || end > height_) {
+        throw std::invalid_argument("the rows to fill do not fit the picture");
+    }
+    const std::size_t bands = (std::size_t{end - first} + kBandRows - 1) / kBandRows;
+    const auto band = [first, end](std::size_t index) {
+        const auto bandFirst = static_cast<std::uint32_t>(first + index * kBandRows);
+        return std::pair{bandFirst, std::min(end, bandFirst + kBandRows)};
+    };
+    if (catMap_ && CatMapGathers(bitsPerPixel)) {
+        CheckRowBytes(to, width_, bitsPerPixel);  // the threads' work must not throw
+        ForEachInParallel(bands, threads, [&](std::size_t index) {
+            const auto [bandFirst, bandEnd] = band(index);
+            catMap_->GatherPlaces(from, to, bitsPerPixel, bandFirst, bandEnd);
+        });
+        return;
+    }
+    // Any other key moves by the matrix, whose places are the rows themselves.
+    WithPixelsOf(bitsPerPixel, [&](auto pixels) {
+        CheckRowBytes(to, width_, bitsPerPixel);
+        ClearPadding(to, width_, end, bitsPerPixel);
+        ForEachInParallel(bands, threads, [&](std::size_t index) {
+            const auto [bandFirst, bandEnd] = band(index);
+            shear_moves::GatherSquare<decltype(pixels)>(from, to, width_, *squareSource_, bandFirst,
+                                                        bandEnd);
+        });
     });
 }
 

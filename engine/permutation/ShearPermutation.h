@@ -42,6 +42,21 @@ class ShearPermutation {
     // pixels below 8 bits, which share their bytes); the result is the same for any number.
     void Move(ConstStoredRows from, StoredRows to, int bitsPerPixel, unsigned threads = 1) const;
 
+    // True when the moved picture can be made a band of rows at a time (MovePlaces): a square's
+    // pixels each come from a place worked out on its own.
+    bool MovesByBands() const { return squareSource_.has_value(); }
+
+    // The row of the moved picture at place `place` of the order MovePlaces fills them in at
+    // `bitsPerPixel`: the rows one walk over the source fills together follow each other.
+    std::uint32_t RowAt(std::uint32_t place, int bitsPerPixel) const;
+
+    // Fills the rows of the moved picture at places [to.FirstRow, end) of that order, exactly as
+    // Move fills them, the row at place m into `to.Row(m)`; so a file can be written while the
+    // rest of it is being made. Throws std::logic_error unless MovesByBands(), and
+    // std::invalid_argument for places past the picture's rows and what Move throws.
+    void MovePlaces(ConstStoredRows from, StoredRows to, std::uint32_t end, int bitsPerPixel,
+                    unsigned threads = 1) const;
+
   private:
     template <typename Pixels>
     void MoveWith(ConstStoredRows from, StoredRows to, unsigned threads) const;

@@ -17,14 +17,16 @@ struct ConstStoredRows {
     }
 };
 
-// The same, to be written, with the bytes each row takes, padding included.
+// The same, to be written, with the bytes each row takes, padding included. A band of a
+// picture's rows holds rows from `FirstRow` on, the first of them at `Top`.
 struct StoredRows {
     std::uint8_t* Top = nullptr;
     std::ptrdiff_t Stride = 0;
     std::size_t RowBytes = 0;
+    std::uint32_t FirstRow = 0;
 
     std::uint8_t* Row(std::uint32_t y) const {
-        return Top + static_cast<std::ptrdiff_t>(y) * Stride;
+        return Top + (static_cast<std::ptrdiff_t>(y) - FirstRow) * Stride;
     }
 };
 

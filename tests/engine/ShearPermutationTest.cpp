@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/permutation/MapPermutation.h"
@@ -230,6 +231,88 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(std::get<1>(info.param)) +
                (std::get<2>(info.param) ? "BottomUp" : "TopDown");
     });
+
+struct BandCase {
+    std::uint32_t Side;
+    ShearKey Key;
+    std::uint64_t Count;
+    ShearDirection Direction;
+};
+
+// The moved picture made band by band, each band of places in rows of its own that held other
+// bytes: bands of one place, of a few, and the rest. Every row comes once, at the place RowAt
+// says, as Move makes it (by the cat map's own gather where it takes the key and depth, by the
+// matrix otherwise).
+TEST(ShearPermutation, BandsOfPlacesMakeThePictureMoveMakes) {
+    const BandCase cases[] = {{1, {1, 1}, 1, ShearDirection::Forward},
+                              {10, {1, 1}, 7, ShearDirection::Forward},
+                              {31, {1, 1}, 1000000000000000000, ShearDirection::Back},
+                              {64, {1, 1}, 5, ShearDirection::Forward},
+                              {37, {2, 3}, 5, ShearDirection::Forward},
+                              {40, {1, kLargestKey}, 99, ShearDirection::Back}};
+    for (const BandCase& c : cases) {
+        for (const int bits : {1, 2, 4, 8, 24, 48}) {
+            const std::uint32_t n = c.Side;
+            FileLikeRows source(n, n, bits, 0);
+            for (std::uint32_t y = 0; y < n; ++y) {
+                for (std::uint32_t x = 0; x < n; ++x) {
+                    source.Set(x, y, ValueOf(y * n + x));
+                }
+            }
+            const ConstStoredRows from{source.Bytes.data(),
+                                       static_cast<std::ptrdiff_t>(source.RowBytes)};
+            const ShearPermutation permutation(n, n, c.Key, c.Count, c.Direction);
+            FileLikeRows whole(n, n, bits, 0xAB);
+            permutation.Move(from, whole.Rows(false), bits);
+
+            const std::size_t rowBytes = whole.RowBytes;
+            std::vector<bool> seen(n, false);
+            for (std::uint32_t first = 0, size = 1; first < n; size += 2) {
+                const std::uint32_t end = std::min(n, first + size);
+                // Places from the band's start on, or from its end back.
+                std::vector<std::uint8_t> band(rowBytes * (end - first), 0xCD);
+                const auto stride = static_cast<std::ptrdiff_t>(rowBytes);
+                const bool backwards = first % 2 == 1;
+                const StoredRows to{backwards ? &band[band.size() - rowBytes] : band.data(),
+                                    backwards ? -stride : stride, rowBytes, first};
+                permutation.MovePlaces(from, to, end, bits, kSomeThreads);
+                for (std::uint32_t place = first; place < end; ++place) {
+                    const std::uint32_t row = permutation.RowAt(place, bits);
+                    ASSERT_LT(row, n);
+                    EXPECT_FALSE(seen[row]) << "row " << row << " comes twice";
+                    seen[row] = true;
+                    const auto slot = band.begin() + (to.Row(place) - band.data());
+                    EXPECT_TRUE(std::equal(
+                        slot, slot + static_cast<std::ptrdiff_t>(rowBytes),
+                        whole.Bytes.begin() + static_cast<std::ptrdiff_t>(rowBytes * row)))
+                        << "side " << n << ", count " << c.Count << ", " << bits << " bits, row "
+                        << row;
+                }
+                first = end;
+            }
+        }
+    }
+}
+
+TEST(ShearPermutation, RefusesBandsOfRectanglesAndPlacesPastThePicture) {
+    FileLikeRows source(5, 5, 8, 0);
+    std::vector<std::uint8_t> rows(5 * 8);
+    const ConstStoredRows from{source.Bytes.data(), static_cast<std::ptrdiff_t>(source.RowBytes)};
+    const auto places = [&rows](std::size_t rowBytes, std::uint32_t first) {
+        return StoredRows{rows.data(), static_cast<std::ptrdiff_t>(rowBytes), rowBytes, first};
+    };
+    EXPECT_FALSE(ShearPermutation(5, 4, {1, 1}, 1).MovesByBands());
+    EXPECT_THROW(ShearPermutation(5, 4, {1, 1}, 1).MovePlaces(from, places(8, 0), 4, 8),
+                 std::logic_error);
+    for (const ShearKey key : {ShearKey{1, 1}, ShearKey{2, 3}}) {
+        const ShearPermutation square(5, 5, key, 1);
+        EXPECT_TRUE(square.MovesByBands());
+        EXPECT_THROW(square.MovePlaces(from, places(8, 0), 6, 8), std::invalid_argument);
+        EXPECT_THROW(square.MovePlaces(from, places(8, 4), 3, 8), std::invalid_argument);
+        EXPECT_THROW(square.MovePlaces(from, places(4, 0), 5, 8), std::invalid_argument);
+        EXPECT_THROW(square.MovePlaces(from, places(8, 0), 5, 12), std::invalid_argument);
+    }
+}
 
 TEST(ShearPermutation, KnowsWhenNothingMoves) {
     EXPECT_TRUE(ShearPermutation(256, 256, {1, 1}, 192).KnownToMoveNothing());

@@ -385,6 +385,109 @@ TEST(WriteOutputFile, InPlaceShrinksALargerOldFile) {
     EXPECT_EQ(ReadBytes(folder.File("b.bmp")), NewContent);
 }
 
+// --- Content made while it is written ---------------------------------------------------------
+
+// Content in uneven pieces (an empty one, one longer than a write at a time), made only when
+// asked, from the first piece or from the last; an announced size other than theirs makes a
+// content that lies.
+class Pieces final : public ContentInPieces {
+  public:
+    explicit Pieces(std::vector<std::vector<std::uint8_t>> pieces, std::uint64_t announced = 0,
+                    bool lastFirst = false)
+        : pieces_(std::move(pieces)), announced_(announced), lastFirst_(lastFirst) {}
+    std::uint64_t Size() const override {
+        if (announced_ != 0) {
+            return announced_;
+        }
+        std::uint64_t size = 0;
+        for (const auto& piece : pieces_) {
+            size += piece.size();
+        }
+        return size;
+    }
+    void Produce(const PieceTaker& take) override {
+        ++made;
+        std::vector<std::uint64_t> offsets;
+        std::uint64_t offset = 0;
+        for (const auto& piece : pieces_) {
+            offsets.push_back(offset);
+            offset += piece.size();
+        }
+        for (std::size_t i = 0; i < pieces_.size(); ++i) {
+            const std::size_t at = lastFirst_ ? pieces_.size() - 1 - i : i;
+            take(offsets[at], pieces_[at]);
+        }
+    }
+    std::vector<std::uint8_t> Whole() const {
+        std::vector<std::uint8_t> whole;
+        for (const auto& piece : pieces_) {
+            whole.insert(whole.end(), piece.begin(), piece.end());
+        }
+        return whole;
+    }
+    int made = 0;
+
+  private:
+    std::vector<std::vector<std::uint8_t>> pieces_;
+    std::uint64_t announced_;
+    bool lastFirst_;
+};
+
+Pieces UnevenPieces(bool lastFirst = false) {
+    std::vector<std::uint8_t> long_((std::size_t{3} << 20) + 5);
+    for (std::size_t i = 0; i < long_.size(); ++i) {
+        long_[i] = static_cast<std::uint8_t>(i * 7 + i / 4099);
+    }
+    return Pieces({{'B', 'M'}, {}, long_, {1, 2, 3}}, 0, lastFirst);
+}
+
+// Each way of writing gets the content whole, its pieces in order or not: a new file and a
+// replaced one by a rename, a hard link in place (where the pieces are gathered first).
+TEST(WriteOutputFileInPieces, WritesTheWholeContentEachWay) {
+    for (const bool lastFirst : {false, true}) {
+        ScratchFolder folder;
+        WriteBytes(folder.File("old.bmp"), OldContent);
+        WriteBytes(folder.File("linked.bmp"), OldContent);
+        fs::create_hard_link(folder.File("linked.bmp"), folder.File("other.bmp"));
+        for (const char* name : {"new.bmp", "old.bmp", "linked.bmp"}) {
+            Pieces content = UnevenPieces(lastFirst);
+            WriteOutputFile(folder.File(name), content);
+            EXPECT_EQ(content.made, 1) << name;
+            EXPECT_TRUE(ReadBytes(folder.File(name)) == content.Whole()) << name;
+        }
+        EXPECT_TRUE(ReadBytes(folder.File("other.bmp")) == UnevenPieces().Whole());
+        EXPECT_EQ(folder.Names(),
+                  (std::set<std::string>{"new.bmp", "old.bmp", "linked.bmp", "other.bmp"}));
+    }
+}
+
+// Content that does not add up to its size is not published: the old file stays, nothing is left.
+TEST(WriteOutputFileInPieces, RefusesPiecesThatDoNotAddUpToTheSize) {
+    ScratchFolder folder;
+    WriteBytes(folder.File("old.bmp"), OldContent);
+    WriteBytes(folder.File("linked.bmp"), OldContent);
+    fs::create_hard_link(folder.File("linked.bmp"), folder.File("other.bmp"));
+    for (const char* name : {"new.bmp", "old.bmp", "linked.bmp"}) {
+        for (const std::uint64_t announced :
+             {std::uint64_t{3}, std::uint64_t{4}, std::uint64_t{100}}) {
+            Pieces lying({{1, 2, 3}, {4, 5}}, announced);
+            EXPECT_THROW(WriteOutputFile(folder.File(name), lying), std::logic_error) << name;
+        }
+    }
+    EXPECT_EQ(ReadBytes(folder.File("old.bmp")), OldContent);
+    EXPECT_EQ(ReadBytes(folder.File("other.bmp")), OldContent);
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"old.bmp", "linked.bmp", "other.bmp"}));
+}
+
+// A refused output is refused before any of its content is made.
+TEST(WriteOutputFileInPieces, AsksForNothingWhenTheOutputIsRefused) {
+    ScratchFolder folder;
+    fs::create_directory(folder.File("folder.bmp"));
+    Pieces content = UnevenPieces();
+    EXPECT_THROW(WriteOutputFile(folder.File("folder.bmp"), content), EFCreateError);
+    EXPECT_EQ(content.made, 0);
+}
+
 struct SetIdCase {
     const char* Name;
     mode_t Mode;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "engine/permutation/ShearPeriod.h"
 #include "engine/permutation/ShearPermutation.h"
+#include "files/ContentInPieces.h"
 #include "formats/MovingPicture.h"
 #include "formats/PictureConversion.h"
 #include "formats/PictureFile.h"
@@ -106,6 +108,17 @@ Outcome MovingRoad(const std::string& input, std::uint64_t count, unsigned threa
     return OutcomeOf([&] {
         Moving moving = StartMoving(input);
         return Copied(moving.Picture.MoveOn(moving.Steps(count, key), threads));
+    });
+}
+
+// The same move as the last one, its file made in pieces while it is written.
+Outcome LastMove(const std::string& input, std::uint64_t count, unsigned threads,
+                 engine::ShearKey key = {}) {
+    return OutcomeOf([&] {
+        Moving moving = StartMoving(input);
+        const std::unique_ptr<files::ContentInPieces> content =
+            moving.Picture.MoveOnceMore(moving.Steps(count, key), threads);
+        return Copied(files::CollectWhole(*content).Bytes());
     });
 }
 
@@ -365,6 +378,7 @@ TEST_P(FileRowsDifferential, MovesThePixelsAsDecodingDoesAndKeepsEveryOtherByte)
                          std::to_string(count));
             const Outcome written = MovingRoad(input, count, 1, key);
             ExpectSamePictureOrRefusal(written, DecodingRoad(input, count, key));
+            EXPECT_EQ(LastMove(input, count, ProcessorCount(), key), written);
             // Three threads share the rows unevenly; where there is one processor (an emulator
             // pinned to it), threads cannot be asked for.
             if (ProcessorCount() > 1) {
@@ -424,6 +438,65 @@ TEST_P(FileRowsDifferential, FramesAreWhatOneMoveWritesForEachStepCount) {
             EXPECT_EQ(frames[frame], MovingRoad(input, frame * 3, 1).Bytes);
         }
     }
+}
+
+// Files of several bands of rows (a band being a few MiB), made band by band as they are written:
+// bottom-up and top-down, with padding after the pixels, with spare bits in a row's last byte, a
+// last row without its padding and bytes after the pixels; moves that make the rows in the file's
+// order (one step of the cat map, any step of another key) and one that scatters them. The same
+// bytes as made whole.
+TEST(FileRowsInBands, AreTheFileMadeWhole) {
+    struct Case {
+        const char* Name;
+        std::int32_t Side;
+        int Bits;
+        bool TopDown;
+        std::size_t CutPadding;
+        std::size_t Trailing;
+    };
+    const Case cases[] = {{"bits24_bottom_up", 1001, 24, false, 0, 0},
+                          {"bits8_top_down", 1537, 8, true, 0, 0},
+                          {"bits1_last_padding_left_out_and_trailing", 4103, 1, false, 3, 17},
+                          {"bits32_top_down_trailing", 901, 32, true, 0, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        BmpFields fields = Square(c.Side, c.Bits);
+        if (c.TopDown) {
+            fields.Height = -c.Side;
+        }
+        fields.Pixels.resize(fields.Pixels.size() - c.CutPadding);
+        std::vector<std::uint8_t> bytes = BuildBmp(fields);
+        bytes.resize(bytes.size() + c.Trailing, 0xE7);
+        const fs::path input = TempFile("bands.bmp");
+        WriteBytes(input, bytes);
+        for (const auto& [key, count] :
+             {std::pair{engine::ShearKey{1, 1}, 1}, std::pair{engine::ShearKey{1, 1}, 5},
+              std::pair{engine::ShearKey{3, 2}, 5}}) {
+            SCOPED_TRACE("count " + std::to_string(count));
+            const Outcome whole = MovingRoad(input.string(), count, 1, key);
+            ASSERT_TRUE(whole.Error.empty()) << whole.Error;
+            EXPECT_EQ(LastMove(input.string(), count, ProcessorCount(), key), whole);
+        }
+        fs::remove(input);
+    }
+}
+
+// A write that fails part way ends the making: the failure passes on, nothing waits for ever.
+TEST(FileRowsInBands, StopWhenAWriteFails) {
+    BmpFields fields = Square(1001, 24);
+    const fs::path input = TempFile("failing.bmp");
+    WriteBytes(input, BuildBmp(fields));
+    Moving moving = StartMoving(input.string());
+    const std::unique_ptr<files::ContentInPieces> content =
+        moving.Picture.MoveOnceMore(moving.Steps(1), ProcessorCount());
+    int pieces = 0;
+    EXPECT_THROW(content->Produce([&pieces](std::uint64_t, std::span<const std::uint8_t>) {
+        if (++pieces == 2) {
+            throw std::runtime_error("disk full");
+        }
+    }),
+                 std::runtime_error);
+    fs::remove(input);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, FileRowsDifferential, ::testing::ValuesIn(Inputs()),
