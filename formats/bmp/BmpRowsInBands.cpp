@@ -15,6 +15,17 @@ namespace {
 // disk, little enough that two bands stay in the processors' caches beside the source.
 constexpr std::size_t kBandBytes = std::size_t{2} << 20;
 
+// How far apart rows are made in a band. The gather writes the rows of a chain together, at the
+// same column; rows a multiple of 4 KiB apart (4096 pixels of 3 bytes) would all fall in one set
+// of the processor's first cache and push each other out, which made one step of the cat map a
+// third slower. An odd number of cache lines apart, the rows of a chain fill different sets; the
+// band is closed up before it is written.
+std::size_t SlotBytesFor(std::size_t rowBytes) {
+    constexpr std::size_t kLine = 64;
+    const std::size_t lines = (rowBytes + kLine - 1) / kLine;
+    return (lines % 2 == 1 ? lines : lines + 1) * kLine;
+}
+
 // The moved file: its bytes before and after the pixels as read, its rows made a band of places
 // at a time (see ShearPermutation::MovePlaces) by a thread of their own while the calling thread
 // writes the band before, each run of rows to its own place in the file.
@@ -29,6 +40,7 @@ class MovedRowsInBands final : public files::ContentInPieces {
           height_(static_cast<std::uint32_t>(rows.Picture.Height)),
           pixelBytes_(PixelBytesOf(rows)),
           pixelsAt_(static_cast<std::size_t>(rows.Pixels.data() - file.data())),
+          slotBytes_(SlotBytesFor(rows.RowBytes)),
           bandRows_(static_cast<std::uint32_t>(
               std::clamp<std::size_t>(kBandBytes / rows.RowBytes, 1, height_))) {}
 
@@ -48,7 +60,7 @@ class MovedRowsInBands final : public files::ContentInPieces {
 
     void Produce(const PieceTaker& take) override {
         take(0, file_.first(pixelsAt_));
-        const std::size_t bandBytes = std::size_t{bandRows_} * rows_.RowBytes;
+        const std::size_t bandBytes = std::size_t{bandRows_} * slotBytes_;
         std::array<ByteBuffer, 2> buffers{ByteBuffer(bandBytes), ByteBuffer(bandBytes)};
         Handover handover;
         std::jthread maker([&] {
@@ -130,8 +142,8 @@ class MovedRowsInBands final : public files::ContentInPieces {
     // Where the row at each of band `band`'s places goes in `out`: in a bottom-up file the last
     // place first, so that rows made in the picture's order lie in the file's.
     engine::StoredRows Slots(ByteBuffer& out, std::uint32_t band) const {
-        const auto stride = static_cast<std::ptrdiff_t>(rows_.RowBytes);
-        const std::size_t last = std::size_t{End(band) - First(band) - 1} * rows_.RowBytes;
+        const auto stride = static_cast<std::ptrdiff_t>(slotBytes_);
+        const std::size_t last = std::size_t{End(band) - First(band) - 1} * slotBytes_;
         return {rows_.TopDown ? out.Data() : out.Data() + last, rows_.TopDown ? stride : -stride,
                 pixelBytes_, First(band)};
     }
@@ -184,7 +196,14 @@ class MovedRowsInBands final : public files::ContentInPieces {
         }
     }
 
-    void Write(const ByteBuffer& rows, std::uint32_t band, const PieceTaker& take) const {
+    // Closes up band `band`'s slots in `rows` so that each row follows the one before, then gives
+    // `take` its pieces.
+    void Write(ByteBuffer& rows, std::uint32_t band, const PieceTaker& take) const {
+        const std::uint32_t slots = End(band) - First(band);
+        for (std::uint32_t slot = 1; slot < slots; ++slot) {
+            std::memmove(rows.Data() + std::size_t{slot} * rows_.RowBytes,
+                         rows.Data() + std::size_t{slot} * slotBytes_, rows_.RowBytes);
+        }
         ForEachPiece(band, [&](std::uint32_t slot, std::size_t at, std::size_t length) {
             take(pixelsAt_ + at, {rows.Data() + std::size_t{slot} * rows_.RowBytes, length});
         });
@@ -197,6 +216,7 @@ class MovedRowsInBands final : public files::ContentInPieces {
     std::uint32_t height_;
     std::size_t pixelBytes_;
     std::size_t pixelsAt_;
+    std::size_t slotBytes_;
     std::uint32_t bandRows_;
 };
 
