@@ -12,7 +12,9 @@ ByteBuffer CollectWhole(ContentInPieces& content) {
         if (offset > whole.Size() || piece.size() > whole.Size() - offset) {
             throw std::logic_error("a piece of a file lies past its announced size");
         }
-        std::memcpy(whole.Data() + offset, piece.data(), piece.size());
+        if (!piece.empty()) {  // an empty piece may have no bytes to point at
+            std::memcpy(whole.Data() + offset, piece.data(), piece.size());
+        }
         done += piece.size();
     });
     if (done != whole.Size()) {

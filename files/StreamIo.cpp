@@ -169,7 +169,9 @@ void WriteStandardOutput(ContentInPieces& content) {
         if (offset > waiting.Size() || piece.size() > waiting.Size() - offset) {
             throw std::logic_error("a piece of a file lies past its announced size");
         }
-        std::memcpy(waiting.Data() + offset, piece.data(), piece.size());
+        if (!piece.empty()) {  // an empty piece may have no bytes to point at
+            std::memcpy(waiting.Data() + offset, piece.data(), piece.size());
+        }
     });
     if (waiting.Size() > sent) {
         WriteStandardOutput(waiting.Bytes().subspan(sent));
