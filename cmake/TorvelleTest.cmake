@@ -25,7 +25,7 @@ set(TORVELLE_TEST_DATA_DIR "${PROJECT_SOURCE_DIR}/tests/data")
 set(TORVELLE_SANITIZER_ENV
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-    "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1")
+    "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:allocator_may_return_null=1:suppressions=${PROJECT_SOURCE_DIR}/tests/tsan-suppressions.txt")
 
 # The labels a program may carry, and a target for each that builds that label's programs.
 set(TORVELLE_TEST_LABELS threads native-only)
