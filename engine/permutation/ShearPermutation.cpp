@@ -57,6 +57,17 @@ bool CatMapGathers(int bitsPerPixel) {
     }
 }
 
+// Calls fill(bandFirst, bandEnd) once for each band of kBandRows rows (or places) that together
+// make [first, end), on up to `threads` threads.
+template <typename Fill>
+void ForEachBand(std::uint32_t first, std::uint32_t end, unsigned threads, const Fill& fill) {
+    const std::size_t bands = (std::size_t{end - first} + kBandRows - 1) / kBandRows;
+    ForEachInParallel(bands, threads, [&](std::size_t index) {
+        const auto bandFirst = static_cast<std::uint32_t>(first + index * kBandRows);
+        fill(bandFirst, std::min(end, bandFirst + kBandRows));
+    });
+}
+
 // Zeroes what follows each row's pixels, its last byte included when pixels fill it only in
 // part: the moves below set each pixel's own bits and nothing else.
 void ClearPadding(StoredRows to, std::uint32_t width, std::uint32_t end, int bitsPerPixel) {
@@ -95,19 +106,12 @@ template <typename Pixels>
 void ShearPermutation::MoveWith(ConstStoredRows from, StoredRows to, unsigned threads) const {
     // Rows filled by a gather are whole bytes of the destination, so threads may share them
     // out; a move along cycles writes scattered pixels, which below 8 bits share their bytes.
-    const std::size_t bands = (std::size_t{height_} + kBandRows - 1) / kBandRows;
-    const auto band = [this](std::size_t index) {
-        const auto first = static_cast<std::uint32_t>(index * kBandRows);
-        return std::pair{first, std::min(height_, first + kBandRows)};
-    };
     if (squareSource_) {
-        ForEachInParallel(bands, threads, [&](std::size_t index) {
-            const auto [first, end] = band(index);
+        ForEachBand(0, height_, threads, [&](std::uint32_t first, std::uint32_t end) {
             shear_moves::GatherSquare<Pixels>(from, to, width_, *squareSource_, first, end);
         });
     } else if (count_ <= kSteppedCounts) {
-        ForEachInParallel(bands, threads, [&](std::size_t index) {
-            const auto [first, end] = band(index);
+        ForEachBand(0, height_, threads, [&](std::uint32_t first, std::uint32_t end) {
             shear_moves::GatherByStepping<Pixels>(from, to, *stepper_, count_, forward_, first,
                                                   end);
         });
@@ -132,10 +136,8 @@ void ShearPermutation::Move(ConstStoredRows from, StoredRows to, int bitsPerPixe
                             unsigned threads) const {
     if (catMap_ && CatMapGathers(bitsPerPixel)) {
         CheckRowBytes(to, width_, bitsPerPixel);  // the threads' work must not throw
-        const std::size_t bands = (std::size_t{width_} + kBandRows - 1) / kBandRows;
-        ForEachInParallel(bands, threads, [&](std::size_t band) {
-            const auto first = static_cast<std::uint32_t>(band * kBandRows);
-            catMap_->Gather(from, to, bitsPerPixel, first, std::min(width_, first + kBandRows));
+        ForEachBand(0, width_, threads, [&](std::uint32_t first, std::uint32_t end) {
+            catMap_->Gather(from, to, bitsPerPixel, first, end);
         });
         return;
     }
@@ -159,15 +161,9 @@ void ShearPermutation::MovePlaces(ConstStoredRows from, StoredRows to, std::uint
     if (first > end || end > height_) {
         throw std::invalid_argument("the rows to fill do not fit the picture");
     }
-    const std::size_t bands = (std::size_t{end - first} + kBandRows - 1) / kBandRows;
-    const auto band = [first, end](std::size_t index) {
-        const auto bandFirst = static_cast<std::uint32_t>(first + index * kBandRows);
-        return std::pair{bandFirst, std::min(end, bandFirst + kBandRows)};
-    };
     if (catMap_ && CatMapGathers(bitsPerPixel)) {
         CheckRowBytes(to, width_, bitsPerPixel);  // the threads' work must not throw
-        ForEachInParallel(bands, threads, [&](std::size_t index) {
-            const auto [bandFirst, bandEnd] = band(index);
+        ForEachBand(first, end, threads, [&](std::uint32_t bandFirst, std::uint32_t bandEnd) {
             catMap_->GatherPlaces(from, to, bitsPerPixel, bandFirst, bandEnd);
         });
         return;
@@ -176,8 +172,7 @@ void ShearPermutation::MovePlaces(ConstStoredRows from, StoredRows to, std::uint
     WithPixelsOf(bitsPerPixel, [&](auto pixels) {
         CheckRowBytes(to, width_, bitsPerPixel);
         ClearPadding(to, width_, end, bitsPerPixel);
-        ForEachInParallel(bands, threads, [&](std::size_t index) {
-            const auto [bandFirst, bandEnd] = band(index);
+        ForEachBand(first, end, threads, [&](std::uint32_t bandFirst, std::uint32_t bandEnd) {
             shear_moves::GatherSquare<decltype(pixels)>(from, to, width_, *squareSource_, bandFirst,
                                                         bandEnd);
         });
