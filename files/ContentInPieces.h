@@ -36,6 +36,11 @@ class WholeContent final : public ContentInPieces {
     std::span<const std::uint8_t> bytes_;
 };
 
+// Calls content.Produce(take), first making sure each piece lies within the announced size and,
+// at the end, that the pieces add up to it; throws std::logic_error otherwise. What every writer
+// of such content relies on.
+void ProduceChecked(ContentInPieces& content, const ContentInPieces::PieceTaker& take);
+
 // The whole content in one block, for a writer that needs all of it at once. Throws
 // std::logic_error for a piece past the announced size or pieces that do not add up to it.
 ByteBuffer CollectWhole(ContentInPieces& content);

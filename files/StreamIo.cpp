@@ -7,7 +7,6 @@
 #include <cstring>
 #include <new>
 #include <optional>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -157,7 +156,7 @@ void WriteStandardOutput(ContentInPieces& content) {
     // wait for the whole content.
     std::uint64_t sent = 0;
     ByteBuffer waiting;
-    content.Produce([&](std::uint64_t offset, std::span<const std::uint8_t> piece) {
+    ProduceChecked(content, [&](std::uint64_t offset, std::span<const std::uint8_t> piece) {
         if (waiting.Size() == 0 && offset == sent) {
             WriteStandardOutput(piece);
             sent += piece.size();
@@ -165,9 +164,6 @@ void WriteStandardOutput(ContentInPieces& content) {
         }
         if (waiting.Size() == 0) {
             waiting = ByteBuffer(content.Size());
-        }
-        if (offset > waiting.Size() || piece.size() > waiting.Size() - offset) {
-            throw std::logic_error("a piece of a file lies past its announced size");
         }
         if (!piece.empty()) {  // an empty piece may have no bytes to point at
             std::memcpy(waiting.Data() + offset, piece.data(), piece.size());

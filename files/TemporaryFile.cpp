@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <random>
-#include <stdexcept>
 #include <string>
 
 #include "files/SaveFailure.h"
@@ -94,25 +93,16 @@ void TemporaryFile::Write(ContentInPieces& content) {
     // The disk is asked to start on what is written every so often: the flush before the rename
     // still waits for all of it, but less long.
     constexpr std::uint64_t kStartWritebackEvery = std::uint64_t{4} << 20;
-    const std::uint64_t size = content.Size();
-    std::uint64_t done = 0;
     std::uint64_t unstarted = 0;
-    content.Produce([&](std::uint64_t offset, std::span<const std::uint8_t> piece) {
-        if (offset > size || piece.size() > size - offset) {
-            throw std::logic_error("a piece of a file lies past its announced size");
-        }
+    ProduceChecked(content, [&](std::uint64_t offset, std::span<const std::uint8_t> piece) {
         WriteAllInPieces(fd_.Get(), piece, SaveStep::TemporaryPieceWritten,
                          static_cast<off_t>(offset));
-        done += piece.size();
         unstarted += piece.size();
         if (unstarted >= kStartWritebackEvery) {
             ::sync_file_range(fd_.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
             unstarted = 0;
         }
     });
-    if (done != size) {
-        throw std::logic_error("a file's pieces do not add up to its announced size");
-    }
 }
 
 // The one moment an unnamed file is visible under a name other than the output's: held from
