@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <stdexcept>
 #include <thread>
 
@@ -48,6 +49,35 @@ std::vector<std::string> CommandLine(const std::vector<std::string>& args,
     command.push_back(TORVELLE_CLI);
     command.insert(command.end(), args.begin(), args.end());
     return command;
+}
+
+// Signals a process gets from its own faults, not from a test stopping it.
+bool IsCrash(int signal) {
+    return signal == SIGABRT || signal == SIGSEGV || signal == SIGBUS || signal == SIGILL ||
+           signal == SIGFPE;
+}
+
+// The environment torvelle-cli runs in: the tests' own, less the leak check at its exit in a
+// sanitizer build. That check costs a sanitized run some 40 ms, and these tests start the program
+// some two thousand times; the same code is checked for leaks inside the test programs of the
+// jobs and of each format, which call it in process.
+std::vector<char*> ChildEnvironment() {
+    static std::vector<std::string> variables = [] {
+        std::vector<std::string> kept;
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            kept.emplace_back(*variable);
+            if (kept.back().starts_with("ASAN_OPTIONS=")) {
+                kept.back() += ":detect_leaks=0";  // a later setting overrides an earlier one
+            }
+        }
+        return kept;
+    }();
+    std::vector<char*> pointers;
+    for (std::string& variable : variables) {
+        pointers.push_back(variable.data());
+    }
+    pointers.push_back(nullptr);
+    return pointers;
 }
 
 }  // namespace
@@ -93,7 +123,9 @@ CliProcess::CliProcess(const std::vector<std::string>& args, const CliOptions& o
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
-    const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    std::vector<char*> environment = ChildEnvironment();
+    const int spawned =
+        posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
     if (options.ReaderTakes) {
         ::close(pipeEnds[1]);
@@ -151,6 +183,13 @@ CliResult CliProcess::Ended(int waitStatus) const {
         result.Out = ReadText(capture_ / "stdout");
     }
     result.Err = ReadText(capture_ / "stderr");
+    if (WIFSIGNALED(waitStatus) && IsCrash(WTERMSIG(waitStatus))) {
+        // Most tests look at the exit code alone; a crash's report (a sanitizer's among them)
+        // would be lost with the process.
+        std::cerr << "torvelle-cli died of signal " << WTERMSIG(waitStatus)
+                  << "; what it wrote to standard error:\n"
+                  << result.Err << '\n';
+    }
     return result;
 }
 
