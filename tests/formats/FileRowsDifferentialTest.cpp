@@ -292,13 +292,19 @@ class FileRowsDifferential : public ::testing::TestWithParam<Input> {
     }
 };
 
-// The period of the picture in `input` when its headers can be read and it fits in 64 bits.
+// The period of the picture in `input` when the file can be read and it fits in 64 bits. A
+// refused file's period is not looked for: the other counts show the refusal, and a rectangle's
+// period walks every pixel's cycle, which for the 3080319 x 64 pictures some damaged files claim
+// takes longer than the rest of this program together.
 std::optional<std::uint64_t> PeriodOf(const std::string& input, engine::ShearKey key) {
+    if (!DecodingRoad(input, 0).Error.empty()) {
+        return std::nullopt;
+    }
     try {
         const PictureSize size = SizeOf(input);
         return engine::ShearPeriod(size.Width, size.Height, key).ToUint64();
     } catch (const std::exception&) {
-        return std::nullopt;  // refused from its headers: the other counts show it
+        return std::nullopt;
     }
 }
 
