@@ -2,6 +2,7 @@
 #include <array>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -64,12 +65,18 @@ class MovedRowsInBands final : public files::ContentInPieces {
         std::array<ByteBuffer, 2> buffers{ByteBuffer(bandBytes), ByteBuffer(bandBytes)};
         Handover handover;
         std::jthread maker([&] {
-            for (std::uint32_t band = 0; band < Bands(); ++band) {
-                if (!handover.AwaitFree(band)) {
-                    return;
+            try {
+                for (std::uint32_t band = 0; band < Bands(); ++band) {
+                    if (!handover.AwaitFree(band)) {
+                        return;
+                    }
+                    Fill(buffers[band % 2], band);
+                    handover.Made(band);
                 }
-                Fill(buffers[band % 2], band);
-                handover.Made(band);
+            } catch (...) {
+                // Thrown on, in the writing thread: out of a thread of its own it would end the
+                // program.
+                handover.Fail(std::current_exception());
             }
         });
         try {
@@ -88,7 +95,8 @@ class MovedRowsInBands final : public files::ContentInPieces {
 
   private:
     // The two band buffers between the thread that makes the bands and the one that writes them:
-    // a band is made once the one two before it is written, and written once made.
+    // a band is made once the one two before it is written, and written once made, unless the
+    // making failed.
     class Handover {
       public:
         // False when the writing stopped.
@@ -97,9 +105,18 @@ class MovedRowsInBands final : public files::ContentInPieces {
             changed_.wait(lock, [&] { return stopped_ || band < written_ + 2; });
             return !stopped_;
         }
+        // Throws what the making threw.
         void AwaitMade(std::uint32_t band) {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return band < made_; });
+            changed_.wait(lock, [&] { return band < made_ || failure_; });
+            if (band >= made_) {
+                std::rethrow_exception(failure_);
+            }
+        }
+        void Fail(std::exception_ptr failure) {
+            const std::lock_guard lock(mutex_);
+            failure_ = std::move(failure);
+            changed_.notify_all();
         }
         void Made(std::uint32_t band) { Set(made_, band + 1); }
         void Written(std::uint32_t band) { Set(written_, band + 1); }
@@ -121,6 +138,7 @@ class MovedRowsInBands final : public files::ContentInPieces {
         std::uint32_t made_ = 0;
         std::uint32_t written_ = 0;
         bool stopped_ = false;
+        std::exception_ptr failure_;
     };
 
     std::uint32_t Bands() const { return (height_ + bandRows_ - 1) / bandRows_; }
