@@ -318,9 +318,9 @@ bool HasPlainRows(const std::string& input) {
     }
 }
 
-std::vector<std::uint64_t> Counts(const std::string& input, engine::ShearKey key) {
+std::vector<std::uint64_t> Counts(std::optional<std::uint64_t> period) {
     std::vector<std::uint64_t> counts = {0, 1, 2, 5, 1000000000};
-    if (const auto period = PeriodOf(input, key)) {
+    if (period) {
         counts.push_back(*period - 1);
         counts.push_back(*period);
     }
@@ -379,7 +379,8 @@ void ExpectSameHeadersButSizes(const std::vector<std::uint8_t>& written,
 TEST_P(FileRowsDifferential, MovesThePixelsAsDecodingDoesAndKeepsEveryOtherByte) {
     const std::string input = WriteInput();
     for (const engine::ShearKey key : {engine::ShearKey{1, 1}, engine::ShearKey{3, 2}}) {
-        for (std::uint64_t count : Counts(input, key)) {
+        const std::optional<std::uint64_t> period = PeriodOf(input, key);
+        for (std::uint64_t count : Counts(period)) {
             SCOPED_TRACE("key " + std::to_string(key.A) + "," + std::to_string(key.B) + ", count " +
                          std::to_string(count));
             const Outcome written = MovingRoad(input, count, 1, key);
@@ -414,7 +415,7 @@ TEST_P(FileRowsDifferential, MovesThePixelsAsDecodingDoesAndKeepsEveryOtherByte)
             });
             fs::remove(moved);
             EXPECT_TRUE(back.Bytes == GetParam().Bytes) << "moved back, the file differs";
-            if (const auto period = PeriodOf(input, key); period && count % *period == 0) {
+            if (period && count % *period == 0) {
                 EXPECT_TRUE(written.Bytes == GetParam().Bytes) << "a whole period changed the file";
             }
         }
